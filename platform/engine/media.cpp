@@ -1,0 +1,97 @@
+#include "platform/engine/media.h"
+
+#include "platform/engine/world.h"
+
+namespace engine {
+
+void AudioSource::OnEnable() {
+  if (play_on_awake && clip) Play();
+}
+
+void AudioSource::Started(const AudioClip& c) {
+  World& w = GetWorld();
+  w.Trace("sound", {{"clip", c.name}, {"path", Object().Path()}});
+  playing_until_ = w.UnscaledTime() + c.length;
+}
+
+void AudioSource::Play() {
+  if (!clip) return;
+  looping_ = loop;
+  Started(*clip);
+}
+
+void AudioSource::PlayOneShot(const AudioClip& one_shot) {
+  looping_ = false;
+  Started(one_shot);
+}
+
+void AudioSource::Stop() {
+  playing_until_ = -1;
+  looping_ = false;
+}
+
+bool AudioSource::IsPlaying() const {
+  if (playing_until_ < 0 || !ActiveAndEnabled()) return false;
+  return looping_ || GetWorld().UnscaledTime() < playing_until_;
+}
+
+bool Animation::Play(const std::string& name) {
+  std::string clip = name.empty() ? (clips.empty() ? std::string() : clips.front()) : name;
+  if (clip.empty()) return false;
+  size_t index = clips.size();
+  for (size_t i = 0; i < clips.size(); ++i)
+    if (clips[i] == clip) index = i;
+  if (index == clips.size()) return false;
+  float length = index < lengths.size() ? lengths[index] : 0.25f;
+  current_ = clip;
+  ++plays_;
+  World& w = GetWorld();
+  playing_until_ = w.Time() + length;
+  w.Trace("animation", {{"path", Object().Path()}, {"clip", clip}});
+  return true;
+}
+
+void Animation::Stop() { playing_until_ = -1; }
+
+bool Animation::IsPlaying() const { return playing_until_ >= 0 && GetWorld().Time() < playing_until_; }
+
+void Animator::SetTrigger(const std::string& name) {
+  GetWorld().Trace("animator", {{"path", Object().Path()}, {"trigger", name}});
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+  for (auto& [k, v] : bools_)
+    if (k == name) {
+      v = value;
+      return;
+    }
+  bools_.emplace_back(name, value);
+}
+
+bool Animator::GetBool(const std::string& name) const {
+  for (const auto& [k, v] : bools_)
+    if (k == name) return v;
+  return false;
+}
+
+void Animator::Play(const std::string& state) {
+  state_ = state;
+  GetWorld().Trace("animator", {{"path", Object().Path()}, {"state", state}});
+}
+
+void ParticleSystem::OnEnable() {
+  if (play_on_awake) playing_ = true;
+}
+
+void ParticleSystem::Play() { playing_ = true; }
+
+void ParticleSystem::Stop() { playing_ = false; }
+
+std::vector<CameraFilter*> Camera::Filters() const {
+  std::vector<CameraFilter*> out;
+  for (const auto& c : Object().Components())
+    if (auto* f = dynamic_cast<CameraFilter*>(c.get())) out.push_back(f);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/scene_object.h"
+
+namespace engine {
+
+struct AudioClip {
+  std::string name;
+  float length = 0.5f;  // seconds
+  friend bool operator==(const AudioClip&, const AudioClip&) = default;
+};
+
+// Plays clips; every start is recorded in the trace as a `sound`.
+class AudioSource : public Component {
+ public:
+  void OnEnable() override;
+
+  std::optional<AudioClip> clip;
+  float volume = 1.0f;
+  bool loop = false;
+  bool play_on_awake = false;
+
+  void Play();
+  void PlayOneShot(const AudioClip& one_shot);
+  void Stop();
+  bool IsPlaying() const;
+
+ private:
+  void Started(const AudioClip& c);
+  double playing_until_ = -1;  // real time; <0 when stopped
+  bool looping_ = false;
+};
+
+// The engine's simple animation player: named clips, one playing at a time.
+class Animation : public Component {
+ public:
+  std::vector<std::string> clips;  // the first is the default
+  std::vector<float> lengths;      // seconds, by clip; 0.25 when not given
+  // Plays the named clip (the default when empty) from its start.
+  bool Play(const std::string& name = {});
+  void Stop();
+  bool IsPlaying() const;
+  const std::string& Current() const { return current_; }
+  int PlayCount() const { return plays_; }
+
+ private:
+  std::string current_;
+  double playing_until_ = -1;
+  int plays_ = 0;
+};
+
+// State-machine animation, driven by parameters and named states.
+class Animator : public Component {
+ public:
+  void SetTrigger(const std::string& name);
+  void SetBool(const std::string& name, bool value);
+  bool GetBool(const std::string& name) const;
+  void Play(const std::string& state);
+  const std::string& State() const { return state_; }
+
+ private:
+  std::vector<std::pair<std::string, bool>> bools_;
+  std::string state_;
+};
+
+class ParticleSystem : public Component {
+ public:
+  void OnEnable() override;
+  bool play_on_awake = true;
+  // The colour given to particles emitted from now on.
+  Color StartColor() const { return start_color_; }
+  void SetStartColor(Color c) { start_color_ = c; }
+  void Play();
+  void Stop();
+  bool IsPlaying() const { return playing_ && ActiveAndEnabled(); }
+
+ private:
+  Color start_color_;
+  bool playing_ = false;
+};
+
+struct Material {
+  std::string name;
+  std::string texture;  // picture id
+  Color color;
+  friend bool operator==(const Material&, const Material&) = default;
+};
+
+// Draws the object's body with its materials.
+class Renderer : public Component {
+ public:
+  std::string mesh;  // picture id of the body
+  const std::vector<Material>& Materials() const { return materials_; }
+  void SetMaterials(std::vector<Material> materials) { materials_ = std::move(materials); }
+
+ private:
+  std::vector<Material> materials_;
+};
+
+// An image effect on a camera; switched by enabling the component.
+class CameraFilter : public Component {
+ public:
+  explicit CameraFilter(std::string filter_name = {}) : name(std::move(filter_name)) {}
+  std::string name;
+};
+
+class Camera : public Component {
+ public:
+  Color background{0, 0, 0, 1};
+  // The filters on the camera's object, in the order they were added.
+  std::vector<CameraFilter*> Filters() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/sequence.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+
+// Scene objects and components die at the end of a frame while others may
+// still point at them (a static instance, a reference kept from a scene that
+// was unloaded). Ref<T> is the pointer to keep: it reads as null once its
+// target is gone, so "is it still there?" is always a safe question.
+class Lifetime {
+ public:
+  Lifetime() : token_(std::make_shared<char>(0)) {}
+  Lifetime(const Lifetime&) = delete;
+  Lifetime& operator=(const Lifetime&) = delete;
+  virtual ~Lifetime() = default;
+  std::weak_ptr<char> Token() const { return token_; }
+
+ private:
+  std::shared_ptr<char> token_;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  Ref(T* target) : target_(target) {  // NOLINT(google-explicit-constructor)
+    if (target) life_ = target->Token();
+  }
+  Ref(T& target) : Ref(&target) {}  // NOLINT(google-explicit-constructor)
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT(google-explicit-constructor)
+
+  T* Get() const { return life_.expired() ? nullptr : target_; }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
+
+ private:
+  T* target_ = nullptr;
+  std::weak_ptr<char> life_;
+};
+
+using SequenceId = uint64_t;
+
+// Base of every behaviour attached to a scene object. The engine calls the
+// lifecycle moments below; see World for exactly when.
+class Component : public Lifetime {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  // Lifecycle, in the order the engine calls them.
+  virtual void Awake() {}             // created (first time its object is active)
+  virtual void OnEnable() {}          // each activation
+  virtual void Start() {}             // first activation, before its first Update
+  virtual void Update() {}            // each frame
+  virtual void LateUpdate() {}        // after each frame's updates
+  virtual void OnDisable() {}         // each deactivation
+  virtual void OnDestroy() {}         // destroyed
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+  GameObject& Object() const { return *object_; }
+  World& GetWorld() const;
+
+  // The component's own switch; a disabled component gets no frame calls but
+  // its sequences and delayed calls go on, as the object is still there.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool ActiveAndEnabled() const;
+
+  // Timed sequences owned by this component. Starting one on a hidden object
+  // does nothing (and logs why): it would be ended at once anyway.
+  SequenceId StartSequence(Sequence sequence);
+  void StopSequence(SequenceId id);
+  void StopAllSequences();
+  int RunningSequences() const;
+
+  // Delayed calls: run once after `seconds` of game time, unless the
+  // component is destroyed first. Hiding the object does not cancel them.
+  void Invoke(std::string name, float seconds, std::function<void()> call);
+  void CancelInvoke(std::string_view name);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view name) const;
+
+  // The component's type for logs and the object tree dump.
+  std::string TypeName() const;
+  uint64_t Serial() const { return serial_; }
+
+ private:
+  friend class World;
+  friend class GameObject;
+  GameObject* object_ = nullptr;
+  uint64_t serial_ = 0;
+  bool enabled_ = true;
+  bool awake_ = false;
+  bool start_pending_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool wake_deferred_ = false;
+};
+
+// A node of the scene tree.
+class GameObject : public Lifetime {
+ public:
+  GameObject(World& world, std::string name, GameObject* parent);
+  ~GameObject() override;
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  World& GetWorld() const { return *world_; }
+  GameObject* Parent() const { return parent_; }
+  const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
+  // Slash-separated names from the root, e.g. "Gameplay/Controls/FireButton".
+  std::string Path() const;
+
+  bool ActiveSelf() const { return active_self_; }
+  bool ActiveInTree() const { return active_in_tree_; }
+  void SetActive(bool active);
+
+  // Queued for the end of the frame.
+  bool Destroyed() const { return destroy_queued_; }
+
+  // A child by a relative path of names ("Controls/FireButton"), or null.
+  GameObject* Find(std::string_view relative_path) const;
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    Attach(std::move(owned));
+    return ref;
+  }
+  // The first component of type T (or derived from it), in the order added.
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool include_inactive = false) const {
+    if (!include_inactive && !active_in_tree_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (const auto& child : children_)
+      if (auto* t = child->GetComponentInChildren<T>(include_inactive)) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  Transform transform;
+
+ private:
+  friend class World;
+  void Attach(std::unique_ptr<Component> component);
+
+  World* world_;
+  std::string name_;
+  GameObject* parent_;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool active_self_ = true;
+  bool active_in_tree_ = false;
+  bool destroy_queued_ = false;
+  bool survives_loads_ = false;
+};
+
+}  // namespace engine

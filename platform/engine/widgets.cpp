@@ -1,0 +1,150 @@
+#include "platform/engine/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/world.h"
+
+namespace engine {
+
+Rect RectTransform::ScreenRect() const {
+  Rect r = rect;
+  for (GameObject* p = Object().Parent(); p; p = p->Parent()) {
+    if (auto* pr = p->GetComponent<RectTransform>()) {
+      r.x += pr->rect.x;
+      r.y += pr->rect.y;
+    }
+  }
+  return r;
+}
+
+void Image::SetColor(Color c) { color_ = c; }
+
+void Image::SetFillAmount(float amount) { fill_amount_ = std::clamp(amount, 0.0f, 1.0f); }
+
+void Text::SetText(std::string value) { text_ = std::move(value); }
+
+void CanvasGroup::SetAlpha(float alpha) { alpha_ = std::clamp(alpha, 0.0f, 1.0f); }
+
+void ScrollView::SetNormalizedPosition(Vec2 p) {
+  p.x = std::clamp(p.x, 0.0f, 1.0f);
+  p.y = std::clamp(p.y, 0.0f, 1.0f);
+  if (p == position_) return;
+  position_ = p;
+  onValueChanged.Invoke(p);
+}
+
+float Slider::Clamp(float v) const {
+  v = std::clamp(v, std::min(min_value, max_value), std::max(min_value, max_value));
+  return whole_numbers ? std::round(v) : v;
+}
+
+void Slider::SetValue(float value) {
+  float v = Clamp(value);
+  if (v == value_) return;
+  value_ = v;
+  onValueChanged.Invoke(v);
+}
+
+void Slider::SetValueWithoutNotify(float value) { value_ = Clamp(value); }
+
+void Toggle::SetIsOn(bool on) {
+  if (on == is_on_) return;
+  ToggleGroup* g = group.Get();
+  if (!on && g && !g->allow_switch_off) return;
+  is_on_ = on;
+  if (on && g) {
+    // Switch the others of the group off first, as the engine's groups do.
+    GetWorld().ForEachObject([&](GameObject& o) {
+      for (const auto& c : o.Components())
+        if (auto* t = dynamic_cast<Toggle*>(c.get()); t && t != this && t->group.Get() == g && t->is_on_) {
+          t->is_on_ = false;
+          t->onValueChanged.Invoke(false);
+        }
+    });
+  }
+  onValueChanged.Invoke(on);
+}
+
+bool Interactable(const GameObject& object) {
+  if (!object.ActiveInTree()) return false;
+  for (const GameObject* o = &object; o; o = o->Parent())
+    if (auto* g = o->GetComponent<CanvasGroup>(); g && (!g->interactable || !g->blocks_raycasts)) return false;
+  return true;
+}
+
+namespace {
+template <class T>
+bool Blocked(const GameObject& o) {
+  auto* c = o.GetComponent<T>();
+  return c && !c->interactable;
+}
+}  // namespace
+
+Input::Result Input::PointerDown(GameObject& target) {
+  if (!target.ActiveInTree()) return Result::kHidden;
+  if (!Interactable(target) || Blocked<Button>(target)) return Result::kNotInteractable;
+  auto* events = target.GetComponent<PointerEvents>();
+  auto* button = target.GetComponent<Button>();
+  if (!events && !button && !target.GetComponent<Toggle>() && !target.GetComponent<Slider>())
+    return Result::kNoControl;
+  if (button) button->pressed_ = true;
+  if (events && events->Enabled()) events->onPointerDown.Invoke();
+  return Result::kHandled;
+}
+
+Input::Result Input::PointerUp(GameObject& target) {
+  auto* button = target.GetComponent<Button>();
+  bool was_pressed = button && button->pressed_;
+  if (button) button->pressed_ = false;
+  // A release reaches a control that was pressed even if it has since been
+  // hidden or made non-interactable, as a finger lifting always does.
+  auto* events = target.GetComponent<PointerEvents>();
+  if (!target.ActiveInTree() && !was_pressed && !events) return Result::kHidden;
+  if (!events && !button && !target.GetComponent<Toggle>() && !target.GetComponent<Slider>())
+    return Result::kNoControl;
+  if (events && events->Enabled() && target.ActiveInTree()) events->onPointerUp.Invoke();
+  return Result::kHandled;
+}
+
+Input::Result Input::Click(GameObject& target) {
+  if (!target.ActiveInTree()) return Result::kHidden;
+  if (!Interactable(target)) return Result::kNotInteractable;
+  if (auto* button = target.GetComponent<Button>()) {
+    if (!button->interactable || !button->Enabled()) return Result::kNotInteractable;
+    button->onClick.Invoke();
+    return Result::kHandled;
+  }
+  if (auto* toggle = target.GetComponent<Toggle>()) {
+    if (!toggle->interactable || !toggle->Enabled()) return Result::kNotInteractable;
+    toggle->SetIsOn(!toggle->IsOn());
+    return Result::kHandled;
+  }
+  if (target.GetComponent<PointerEvents>()) return Result::kHandled;
+  return Result::kNoControl;
+}
+
+Input::Result Input::SetSlider(GameObject& target, float value) {
+  if (!target.ActiveInTree()) return Result::kHidden;
+  auto* slider = target.GetComponent<Slider>();
+  if (!slider) return Result::kNoControl;
+  if (!Interactable(target) || !slider->interactable) return Result::kNotInteractable;
+  slider->SetValue(value);
+  return Result::kHandled;
+}
+
+const char* Input::ResultName(Result r) {
+  switch (r) {
+    case Result::kHandled:
+      return "handled";
+    case Result::kHidden:
+      return "hidden";
+    case Result::kNotInteractable:
+      return "not interactable";
+    case Result::kNoControl:
+      return "no control";
+  }
+  return "?";
+}
+
+}  // namespace engine

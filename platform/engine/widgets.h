@@ -1,0 +1,169 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/event.h"
+#include "platform/engine/math.h"
+#include "platform/engine/scene_object.h"
+
+namespace engine {
+
+// Screens are laid out in a portrait reference frame of this size; the player
+// scales it to its window.
+constexpr float kReferenceWidth = 1080;
+constexpr float kReferenceHeight = 1920;
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;  // top-left corner, y downwards
+  bool Contains(float px, float py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Where a widget sits, relative to its parent's rectangle (or the reference
+// frame for a top-level widget).
+class RectTransform : public Component {
+ public:
+  RectTransform() = default;
+  explicit RectTransform(Rect r) : rect(r) {}
+  Rect rect;
+  // The rectangle in the reference frame.
+  Rect ScreenRect() const;
+};
+
+class Image : public Component {
+ public:
+  enum class FillMethod { Horizontal, Vertical, Radial };
+  Image() = default;
+  explicit Image(std::string picture, Color c = {}) : sprite_(std::move(picture)), color_(c) {}
+
+  const std::string& Sprite() const { return sprite_; }
+  void SetSprite(std::string picture) { sprite_ = std::move(picture); }
+  const Color& GetColor() const { return color_; }
+  void SetColor(Color c);
+  // Drawn filled to this fraction; kept within 0..1 as the engine does.
+  float FillAmount() const { return fill_amount_; }
+  void SetFillAmount(float amount);
+  FillMethod fill_method = FillMethod::Horizontal;
+  bool filled = false;  // whether the fill amount applies
+  bool raycast_target = true;
+
+ private:
+  std::string sprite_;
+  Color color_;
+  float fill_amount_ = 1.0f;
+};
+
+class Text : public Component {
+ public:
+  enum class Align { Left, Center, Right };
+  Text() = default;
+  explicit Text(std::string value, int size = 48) : font_size(size), text_(std::move(value)) {}
+  const std::string& Value() const { return text_; }
+  void SetText(std::string value);
+  int font_size = 48;
+  Color color{1, 1, 1, 1};
+  Align align = Align::Center;
+
+ private:
+  std::string text_;
+};
+
+// A group whose opacity and interactivity apply to every widget under it.
+class CanvasGroup : public Component {
+ public:
+  float Alpha() const { return alpha_; }
+  void SetAlpha(float alpha);
+  bool interactable = true;
+  bool blocks_raycasts = true;
+
+ private:
+  float alpha_ = 1.0f;
+};
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  Event<> onClick;
+  bool Pressed() const { return pressed_; }
+
+ private:
+  friend class Input;
+  bool pressed_ = false;
+};
+
+// Pointer-down and pointer-up bindings of a control (the fire button).
+class PointerEvents : public Component {
+ public:
+  Event<> onPointerDown;
+  Event<> onPointerUp;
+};
+
+class ScrollView : public Component {
+ public:
+  Ref<GameObject> content;
+  bool horizontal = false;
+  bool vertical = true;
+  Vec2 NormalizedPosition() const { return position_; }
+  void SetNormalizedPosition(Vec2 p);
+  Event<Vec2> onValueChanged;
+
+ private:
+  Vec2 position_{0, 1};
+};
+
+class Slider : public Component {
+ public:
+  float min_value = 0;
+  float max_value = 1;
+  bool whole_numbers = false;
+  bool interactable = true;
+  float Value() const { return value_; }
+  // Clamped to the range (and rounded for whole numbers); listeners hear of
+  // a change only.
+  void SetValue(float value);
+  void SetValueWithoutNotify(float value);
+  Event<float> onValueChanged;
+
+ private:
+  float Clamp(float v) const;
+  float value_ = 0;
+};
+
+class ToggleGroup : public Component {
+ public:
+  bool allow_switch_off = false;
+};
+
+class Toggle : public Component {
+ public:
+  bool interactable = true;
+  Ref<ToggleGroup> group;
+  bool IsOn() const { return is_on_; }
+  // Turning a grouped toggle on turns the others of its group off; the last
+  // one on stays on unless the group allows none.
+  void SetIsOn(bool on);
+  void SetIsOnWithoutNotify(bool on) { is_on_ = on; }
+  Event<bool> onValueChanged;
+
+ private:
+  bool is_on_ = false;
+};
+
+// Whether a pointer on this object reaches it: shown, and no group above it
+// or control on it refuses interaction.
+bool Interactable(const GameObject& object);
+
+// Pointer input on a control, as a touch or a click gives it.
+class Input {
+ public:
+  enum class Result { kHandled, kHidden, kNotInteractable, kNoControl };
+  static Result PointerDown(GameObject& target);
+  static Result PointerUp(GameObject& target);
+  // Press and release inside: a button clicks, a toggle toggles.
+  static Result Click(GameObject& target);
+  static Result SetSlider(GameObject& target, float value);
+  static const char* ResultName(Result r);
+};
+
+}  // namespace engine
