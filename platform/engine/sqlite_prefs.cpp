@@ -24,6 +24,10 @@ namespace {
 // happens to sit at our path is never mistaken for our store.
 constexpr int32_t kApplicationId = 0x41524d4f;
 constexpr int kFormatVersion = 1;
+// PRAGMAs take no bound parameters, so the two header values are spelled out
+// once here; the asserts keep them in step with the numbers checked on open.
+constexpr const char* kStampSql = "PRAGMA application_id=1095912783; PRAGMA user_version=1";
+static_assert(kApplicationId == 1095912783 && kFormatVersion == 1);
 // Long enough to ride out another instance's write, short enough that a stuck
 // lock costs a frame hitch and not a frozen app.
 constexpr int kBusyTimeoutMs = 1000;
@@ -241,6 +245,19 @@ Check CheckTableShape(sqlite3* db) {
   return {};
 }
 
+// quick_check opens its report with a "*** in database main ***" banner and
+// then lists every bad page; the first finding is enough for a log line.
+std::string FirstFinding(std::string_view report) {
+  while (!report.empty()) {
+    const size_t end = report.find('\n');
+    const std::string_view line = report.substr(0, end);
+    if (!line.empty() && !line.starts_with("***")) return std::string(line);
+    if (end == std::string_view::npos) break;
+    report.remove_prefix(end + 1);
+  }
+  return std::string(report);
+}
+
 Check UseWal(sqlite3* db) {
   // WAL with synchronous=NORMAL: a committed transaction survives the process
   // being killed (only a power cut can lose the last commits), and a flush
@@ -251,10 +268,10 @@ Check UseWal(sqlite3* db) {
 
 Check CreateSchema(sqlite3* db) {
   if (Check c = UseWal(db); c.verdict != Verdict::kUsable) return c;
-  const std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateTableSql + "; " +
-                          "PRAGMA application_id=" + std::to_string(kApplicationId) + "; " +
-                          "PRAGMA user_version=" + std::to_string(kFormatVersion) + "; COMMIT";
-  Check c = Exec(db, sql.c_str());
+  Check c = Exec(db, "BEGIN IMMEDIATE");
+  if (c.verdict == Verdict::kUsable) c = Exec(db, kCreateTableSql);
+  if (c.verdict == Verdict::kUsable) c = Exec(db, kStampSql);
+  if (c.verdict == Verdict::kUsable) c = Exec(db, "COMMIT");
   if (c.verdict != Verdict::kUsable) {
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Failing to set up a file that held nothing is no reason to call it
@@ -275,7 +292,7 @@ Check Validate(sqlite3* db) {
     const int rc = sqlite3_step(statement.get());
     if (rc != SQLITE_ROW) return SqliteFailure(db, rc);
     const std::string first = ColumnText(statement.get(), 0);
-    if (first != "ok") return Fail(Verdict::kDamaged, "integrity check failed: " + first);
+    if (first != "ok") return Fail(Verdict::kDamaged, "integrity check failed: " + FirstFinding(first));
   }
   int64_t application_id = 0;
   int64_t objects = 0;
@@ -405,33 +422,33 @@ class SqlitePrefsBackend final : public PrefBackend {
   bool Write(const std::map<std::string, std::optional<PrefValue>, std::less<>>& changes) override {
     if (changes.empty()) return true;
     sqlite3* db = db_.get();
-    std::string error;
-    if (Check c = Prepared(); c.verdict != Verdict::kUsable) {
-      error = c.reason;
-    } else if (int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-               rc != SQLITE_OK) {
-      error = ErrorOf(db, rc);
-    } else {
-      for (const auto& [key, value] : changes) {
-        if (int rc = WriteOne(key, value); rc != SQLITE_DONE) {
-          error = ErrorOf(db, rc);
-          break;
-        }
-      }
-      if (error.empty()) {
-        if (int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
-          error = ErrorOf(db, rc);
-        }
-      }
+    std::string error = Prepared().reason;
+    int rc = SQLITE_OK;
+    if (error.empty()) rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = changes.begin(); error.empty() && rc == SQLITE_OK && it != changes.end(); ++it) {
+      rc = WriteOne(it->first, it->second);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
-    if (error.empty()) return true;
+    if (error.empty() && rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (error.empty() && rc == SQLITE_OK) {
+      failing_ = false;
+      return true;
+    }
+    if (error.empty()) error = ErrorOf(db, rc);
+    // A failed COMMIT (busy) leaves the transaction open; it must not linger
+    // and swallow the next save.
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    std::cerr << "preferences: could not save to " << PathText(file_) << " (" << OneLine(error)
-              << "); the changes stay in memory and are tried again on the next save\n";
+    // Saves are retried every frame: say so once per outage, not per frame.
+    if (!failing_)
+      std::cerr << "preferences: could not save to " << PathText(file_) << " (" << OneLine(error)
+                << "); the changes stay in memory and are tried again on the next save\n";
+    failing_ = true;
     return false;
   }
 
  private:
+  bool failing_ = false;
+
   Check Prepared() {
     if (!upsert_) {
       if (Check c = Prepare(db_.get(), kUpsertSql, upsert_); c.verdict != Verdict::kUsable) return c;

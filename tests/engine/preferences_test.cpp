@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -371,7 +369,8 @@ class SqlitePrefsTest : public ::testing::Test {
 };
 
 TEST_F(SqlitePrefsTest, ValuesAndDeletesSurviveARestart) {
-  const std::string odd_text("nul\0inside, caf\xc3\xa9", 19);
+  using namespace std::string_literals;
+  const std::string odd_text = "nul\0inside, caf\xc3\xa9"s;
   const ValueMap first = {
       {"count", int32_t{42}},
       {"lowest", std::numeric_limits<int32_t>::min()},
@@ -533,10 +532,10 @@ TEST(SqlitePrefsDamageTest, DamagedFileIsMovedAsideAndReplacedByAFreshStore) {
        [](const fs::path& file) {
          MakeLargeStore(file);
          std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
-         out.seekp(4096 + 100);
+         out.seekp(4096);  // the table's root page, header first
          out << std::string(2000, '\x5a');
        },
-       ""},
+       "(integrity check failed: Page 2: "},
       {"another program's tables",
        [](const fs::path& file) {
          RunSql(file, "CREATE TABLE users(name TEXT); INSERT INTO users VALUES('ann')");
@@ -558,7 +557,7 @@ TEST(SqlitePrefsDamageTest, DamagedFileIsMovedAsideAndReplacedByAFreshStore) {
                        "PRAGMA ignore_check_constraints=ON; "
                        "INSERT INTO prefs VALUES('volume', 'double', 0.5)");
        },
-       "row 'volume' has unknown kind 'double'"},
+       "(integrity check failed: CHECK constraint failed in prefs)"},
       {"value not of its kind",
        [](const fs::path& file) {
          MakeStoreThen(file, "INSERT INTO prefs VALUES('volume', 'int', 'loud')");
@@ -609,15 +608,17 @@ TEST(SqlitePrefsDamageTest, DamagedFileIsMovedAsideAndReplacedByAFreshStore) {
 TEST_F(SqlitePrefsTest, CompanionFilesMoveAlongWithTheDamagedFile) {
   fs::create_directories(DataDir());
   const std::pair<std::string, std::string> files[] = {
-      {"", "garbage main file"}, {"-wal", "garbage write-ahead log"}, {"-shm", "garbage shared memory"}};
+      {"", "garbage main file"}, {"-wal", "garbage write-ahead log"}, {"-shm", "garbage index"}};
   for (const auto& [suffix, bytes] : files) WriteBytes(WithSuffix(File(), suffix), bytes);
 
   SqlitePrefsOpen opened = OpenSqlitePrefs(DataDir());
   EXPECT_NE(opened.problem.find("moved it to " + File().string() + ".damaged "), std::string::npos)
       << opened.problem;
-  for (const auto& [suffix, bytes] : files) {
-    EXPECT_TRUE(HoldsBytes(WithSuffix(File(), ".damaged" + suffix), bytes));
-  }
+  EXPECT_TRUE(HoldsBytes(WithSuffix(File(), ".damaged"), files[0].second));
+  EXPECT_TRUE(HoldsBytes(WithSuffix(File(), ".damaged-wal"), files[1].second));
+  // SQLite rebuilds the shared-memory index on every open, so only its move
+  // is checked, not its bytes.
+  EXPECT_TRUE(fs::exists(WithSuffix(File(), ".damaged-shm")));
 
   ASSERT_NE(opened.backend, nullptr);
   {
