@@ -10,6 +10,11 @@ void AudioSource::OnEnable() {
 
 void AudioSource::Started(const AudioClip& c) {
   World& w = GetWorld();
+  // A hidden or switched-off source makes no sound, so the trace hears none.
+  if (!Enabled() || !Object().ActiveInTree()) {
+    w.LogWarning("Can not play a disabled audio source on " + Object().Path());
+    return;
+  }
   w.Trace("sound", {{"clip", c.name}, {"path", Object().Path()}});
   playing_until_ = w.UnscaledTime() + c.length;
 }

@@ -110,6 +110,7 @@ class Component : public Lifetime {
   uint64_t serial_ = 0;
   bool enabled_ = true;
   bool awake_ = false;
+  bool enable_sent_ = false;  // OnEnable delivered and no OnDisable since
   bool start_pending_ = false;
   bool started_ = false;
   bool destroyed_ = false;

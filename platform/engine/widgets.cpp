@@ -36,7 +36,8 @@ void ScrollView::SetNormalizedPosition(Vec2 p) {
 
 float Slider::Clamp(float v) const {
   v = std::clamp(v, std::min(min_value, max_value), std::max(min_value, max_value));
-  return whole_numbers ? std::round(v) : v;
+  // Halves go to the even number, as the engine's own rounding does.
+  return whole_numbers ? std::nearbyint(v) : v;
 }
 
 void Slider::SetValue(float value) {
@@ -51,26 +52,28 @@ void Slider::SetValueWithoutNotify(float value) { value_ = Clamp(value); }
 void Toggle::SetIsOn(bool on) {
   if (on == is_on_) return;
   ToggleGroup* g = group.Get();
-  if (!on && g && !g->allow_switch_off) return;
+  if (!on && g && !g->allow_switch_off) {
+    // Only the last one on is held on; scene data may start a group with more.
+    bool another_on = false;
+    GetWorld().ForEachObject([&](GameObject& o) {
+      for (const auto& c : o.Components())
+        if (auto* t = dynamic_cast<Toggle*>(c.get()); t && t != this && t->InGroup(g) && t->is_on_)
+          another_on = true;
+    });
+    if (!another_on) return;
+  }
   is_on_ = on;
   if (on && g) {
     // Switch the others of the group off first, as the engine's groups do.
     GetWorld().ForEachObject([&](GameObject& o) {
       for (const auto& c : o.Components())
-        if (auto* t = dynamic_cast<Toggle*>(c.get()); t && t != this && t->group.Get() == g && t->is_on_) {
+        if (auto* t = dynamic_cast<Toggle*>(c.get()); t && t != this && t->InGroup(g) && t->is_on_) {
           t->is_on_ = false;
           t->onValueChanged.Invoke(false);
         }
     });
   }
   onValueChanged.Invoke(on);
-}
-
-bool Interactable(const GameObject& object) {
-  if (!object.ActiveInTree()) return false;
-  for (const GameObject* o = &object; o; o = o->Parent())
-    if (auto* g = o->GetComponent<CanvasGroup>(); g && (!g->interactable || !g->blocks_raycasts)) return false;
-  return true;
 }
 
 namespace {
@@ -80,6 +83,15 @@ bool Blocked(const GameObject& o) {
   return c && !c->interactable;
 }
 }  // namespace
+
+bool Interactable(const GameObject& object) {
+  if (!object.ActiveInTree()) return false;
+  // The control's own switch refuses as much as a group above it does.
+  if (Blocked<Button>(object) || Blocked<Toggle>(object) || Blocked<Slider>(object)) return false;
+  for (const GameObject* o = &object; o; o = o->Parent())
+    if (auto* g = o->GetComponent<CanvasGroup>(); g && (!g->interactable || !g->blocks_raycasts)) return false;
+  return true;
+}
 
 Input::Result Input::PointerDown(GameObject& target) {
   if (!target.ActiveInTree()) return Result::kHidden;
@@ -97,10 +109,11 @@ Input::Result Input::PointerUp(GameObject& target) {
   auto* button = target.GetComponent<Button>();
   bool was_pressed = button && button->pressed_;
   if (button) button->pressed_ = false;
-  // A release reaches a control that was pressed even if it has since been
-  // hidden or made non-interactable, as a finger lifting always does.
+  // A release always ends a press, even on a control hidden or made
+  // non-interactable since (the button stops looking pressed); its pointer-up
+  // binding runs only while the control is shown.
   auto* events = target.GetComponent<PointerEvents>();
-  if (!target.ActiveInTree() && !was_pressed && !events) return Result::kHidden;
+  if (!target.ActiveInTree() && !was_pressed) return Result::kHidden;
   if (!events && !button && !target.GetComponent<Toggle>() && !target.GetComponent<Slider>())
     return Result::kNoControl;
   if (events && events->Enabled() && target.ActiveInTree()) events->onPointerUp.Invoke();

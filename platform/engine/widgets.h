@@ -144,6 +144,8 @@ class Toggle : public Component {
   // one on stays on unless the group allows none.
   void SetIsOn(bool on);
   void SetIsOnWithoutNotify(bool on) { is_on_ = on; }
+  // A hidden or disabled toggle leaves its group until shown again.
+  bool InGroup(const ToggleGroup* g) const { return g && group.Get() == g && ActiveAndEnabled(); }
   Event<bool> onValueChanged;
 
  private:

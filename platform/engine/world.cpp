@@ -56,7 +56,8 @@ void NextFrame::await_suspend(Sequence::Handle h) const {
   detail::BeginWait(h, {detail::WaitKind::kNextFrame, 0, {}});
 }
 void WaitUntil::await_suspend(Sequence::Handle h) {
-  detail::BeginWait(h, {detail::WaitKind::kUntil, 0, std::move(predicate)});
+  // Copied, not moved: a wait kept in a variable is awaited again.
+  detail::BeginWait(h, {detail::WaitKind::kUntil, 0, predicate});
 }
 
 void World::BeginWait(detail::SequenceRecord& record, detail::WaitState wait) {
@@ -202,7 +203,7 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
   return obj;
 }
 
-GameObject& World::Instantiate(const Template& tmpl, GameObject* parent, Vec3 position, Vec3 rotation) {
+GameObject& World::Instantiate(const Template& tmpl, GameObject* parent) {
   BeginBuild();
   GameObject& obj = CreateObject(tmpl.name + "(Clone)", parent);
   try {
@@ -211,10 +212,18 @@ GameObject& World::Instantiate(const Template& tmpl, GameObject* parent, Vec3 po
     EndBuild();
     throw;
   }
-  obj.transform.position = position;
-  obj.transform.rotation = rotation;
   EndBuild();
   return obj;
+}
+
+GameObject& World::Instantiate(const Template& tmpl, GameObject* parent, Vec3 position, Vec3 rotation) {
+  // The place is set before the copy wakes, so its Awake sees it.
+  Template placed{tmpl.name, [&](GameObject& root) {
+                    if (tmpl.build) tmpl.build(root);
+                    root.transform.position = position;
+                    root.transform.rotation = rotation;
+                  }};
+  return Instantiate(placed, parent);
 }
 
 void World::BeginBuild() { ++build_depth_; }
@@ -250,7 +259,9 @@ void World::Wake(Component& c) {
     c.awake_ = true;
     Guard(c, "Awake", [&] { c.Awake(); });
   }
-  if (c.enabled_ && !c.destroyed_ && c.Object().ActiveInTree()) {
+  // Awake may have switched the component off, or hidden and shown it again.
+  if (c.enabled_ && !c.enable_sent_ && !c.destroyed_ && c.Object().ActiveInTree()) {
+    c.enable_sent_ = true;
     Guard(c, "OnEnable", [&] { c.OnEnable(); });
     QueueStart(c);
   }
@@ -267,9 +278,11 @@ void World::SetComponentEnabled(Component& c, bool enabled) {
   c.enabled_ = enabled;
   if (!c.awake_ || c.destroyed_ || !c.Object().ActiveInTree()) return;
   if (enabled) {
+    c.enable_sent_ = true;
     Guard(c, "OnEnable", [&] { c.OnEnable(); });
     QueueStart(c);
-  } else {
+  } else if (c.enable_sent_) {  // switched off inside its Awake: never enabled
+    c.enable_sent_ = false;
     Guard(c, "OnDisable", [&] { c.OnDisable(); });
   }
 }
@@ -333,7 +346,10 @@ void World::Deactivate(GameObject& obj) {
     StopSequencesOf(*o);
     for (size_t i = 0; i < o->components_.size() && !o->active_in_tree_; ++i) {
       Component& c = *o->components_[i];
-      if (c.awake_ && c.enabled_ && !c.destroyed_) Guard(c, "OnDisable", [&] { c.OnDisable(); });
+      if (c.enable_sent_ && !c.destroyed_) {
+        c.enable_sent_ = false;
+        Guard(c, "OnDisable", [&] { c.OnDisable(); });
+      }
     }
   }
 }
@@ -412,19 +428,28 @@ void World::LoadScene(std::string_view name) {
   pending_scene_ = name;
 }
 
-void World::Launch(std::string_view first_scene) {
-  if (launched_) return;
+bool World::Launch(std::string_view first_scene) {
+  if (launched_) return false;
+  if (!HasScene(first_scene)) {
+    LogError("Scene '" + std::string(first_scene) + "' couldn't be launched because it is not registered");
+    return false;
+  }
   launched_ = true;
   LoadScene(first_scene);
   LoadPendingScene();
   DestroyQueued();
   prefs_->Flush();
   Compact();
+  return true;
 }
 
-void World::AddSceneLoadedListener(std::function<void(const std::string&)> listener) {
-  scene_loaded_listeners_.push_back(std::move(listener));
+int World::AddSceneLoadedListener(std::function<void(const std::string&)> listener) {
+  int id = next_scene_listener_id_++;
+  scene_loaded_listeners_[id] = std::move(listener);
+  return id;
 }
+
+void World::RemoveSceneLoadedListener(int id) { scene_loaded_listeners_.erase(id); }
 
 void World::LoadPendingScene() {
   if (pending_scene_.empty()) return;
@@ -448,7 +473,8 @@ void World::LoadPendingScene() {
     LogError("Scene '" + name + "' failed to build: " + e.what());
   }
   EndBuild();
-  for (const auto& listener : scene_loaded_listeners_) listener(name);
+  auto listeners = scene_loaded_listeners_;  // a listener may remove itself
+  for (const auto& [id, listener] : listeners) listener(name);
 }
 
 // ---------------------------------------------------------------- destruction
@@ -472,11 +498,11 @@ void World::DestroyNow(GameObject& obj) {
   collect(obj);
   for (GameObject* o : subtree) {
     StopSequencesOf(*o);
-    bool was_active = o->active_in_tree_;
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
-      if (c.destroyed_ || !c.awake_) continue;
-      if (was_active && c.enabled_) Guard(c, "OnDisable", [&] { c.OnDisable(); });
+      if (c.destroyed_ || !c.enable_sent_) continue;
+      c.enable_sent_ = false;
+      Guard(c, "OnDisable", [&] { c.OnDisable(); });
     }
   }
   for (GameObject* o : subtree) {
@@ -679,19 +705,39 @@ void World::Frame(double real_delta) {
   if (!posted_.empty()) {
     std::vector<std::function<void()>> actions;
     actions.swap(posted_);
-    for (auto& action : actions) action();
+    // Input reaches game code through listeners; a failure there is the
+    // failing component's, not the frame's.
+    for (auto& action : actions) {
+      try {
+        action();
+      } catch (const std::exception& e) {
+        LogError(std::string("Input action failed: ") + e.what());
+      } catch (...) {
+        LogError("Input action failed: unknown error");
+      }
+    }
   }
+  // One exception region per pass rather than one per component: these two
+  // passes are most of an idle frame, and entering Guard around every call
+  // cost more than the calls. A failure is still reported through Guard, and
+  // the pass goes on with the next component.
+  auto update_pass = [this](const char* moment, auto call) {
+    for (size_t i = 0, n = updatable_.size(); i < n; ++i) {
+      try {
+        for (; i < n; ++i) {
+          Component* c = updatable_[i];
+          if (c->ActiveAndEnabled()) call(*c);
+        }
+      } catch (...) {
+        Guard(*updatable_[i], moment, [] { throw; });
+      }
+    }
+  };
   RunStarts();
-  for (size_t i = 0, n = updatable_.size(); i < n; ++i) {
-    Component* c = updatable_[i];
-    if (c->ActiveAndEnabled()) Guard(*c, "Update", [c] { c->Update(); });
-  }
+  update_pass("Update", [](Component& c) { c.Update(); });
   RunSequences();
   RunDelayedCalls();
-  for (size_t i = 0, n = updatable_.size(); i < n; ++i) {
-    Component* c = updatable_[i];
-    if (c->ActiveAndEnabled()) Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
-  }
+  update_pass("LateUpdate", [](Component& c) { c.LateUpdate(); });
   EndOfFrame();
   in_frame_ = false;
   if (render_hook_) render_hook_(*this);
@@ -821,7 +867,14 @@ void World::Trace(std::string_view type, nlohmann::ordered_json fields) {
   event["t"] = RoundMicro(unscaled_time_);
   event["game_t"] = RoundMicro(time_);
   event["type"] = type;
-  for (auto& [key, value] : fields.items()) event[key] = std::move(value);
+  // The four header fields come first and stay what they are; an event of
+  // an outside service with a field of the same name keeps it under key_.
+  for (auto& [key, value] : fields.items()) {
+    if (key == "frame" || key == "t" || key == "game_t" || key == "type")
+      event[key + "_"] = std::move(value);
+    else
+      event[key] = std::move(value);
+  }
   trace_->Record(event);
 }
 

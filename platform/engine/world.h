@@ -90,8 +90,10 @@ class World {
 
   // ---- scene tree
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
-  GameObject& Instantiate(const Template& tmpl, GameObject* parent = nullptr, Vec3 position = {},
-                          Vec3 rotation = {});
+  // A copy keeps the place its builder gave it, unless a position and
+  // rotation are passed.
+  GameObject& Instantiate(const Template& tmpl, GameObject* parent = nullptr);
+  GameObject& Instantiate(const Template& tmpl, GameObject* parent, Vec3 position, Vec3 rotation);
   void Destroy(GameObject& object);
   void SetParent(GameObject& object, GameObject* parent);
   // Only top-level objects can survive; a child survives with its root.
@@ -117,13 +119,15 @@ class World {
   // Loads at the end of the current frame (the last request of a frame wins).
   // An unknown name is logged and ignored.
   void LoadScene(std::string_view name);
-  // Builds the first scene at once, before the first frame.
-  void Launch(std::string_view first_scene);
+  // Builds the first scene at once, before the first frame. False (and
+  // nothing launched) for a scene that is not registered.
+  bool Launch(std::string_view first_scene);
   bool Launched() const { return launched_; }
   const std::string& ActiveSceneName() const { return active_scene_; }
   int LoadedSceneCount() const { return active_scene_.empty() ? 0 : 1; }
   int SceneLoads() const { return scene_loads_; }
-  void AddSceneLoadedListener(std::function<void(const std::string&)> listener);
+  int AddSceneLoadedListener(std::function<void(const std::string&)> listener);
+  void RemoveSceneLoadedListener(int id);
 
   // ---- the frame loop
   // Runs one frame after `real_delta` seconds of real time.
@@ -150,7 +154,8 @@ class World {
   int64_t FrameCount() const { return frame_; }
   float TimeScale() const { return time_scale_; }
   void SetTimeScale(float scale);
-  // Game time never jumps more than this in one frame (after a pause, say).
+  // No more than this much real time counts into one frame's game time (a
+  // stall does not fast-forward the game); the time scale applies after.
   static constexpr double kMaxDeltaTime = 1.0 / 3.0;
 
   // ---- device facilities
@@ -248,7 +253,8 @@ class World {
   std::vector<DelayedCall> delayed_;
   std::vector<std::function<void()>> posted_;
   std::map<std::string, std::function<void(World&)>, std::less<>> scenes_;
-  std::vector<std::function<void(const std::string&)>> scene_loaded_listeners_;
+  std::map<int, std::function<void(const std::string&)>> scene_loaded_listeners_;
+  int next_scene_listener_id_ = 1;
   std::map<int, std::function<void()>> low_memory_listeners_;
   int next_low_memory_id_ = 1;
 

@@ -1,5 +1,7 @@
 #include "platform/sim/frame_driver.h"
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -27,14 +29,16 @@ void FrameDriver::Step() {
 
 void FrameDriver::RunFor(double seconds) {
   if (seconds <= 0) return;
-  double end = now_ + seconds;
+  // Time a previous run left over (less than a step) counts towards this one.
+  double end = std::max(now_, run_to_) + seconds;
+  run_to_ = end;
   if (world_.Paused()) {
-    world_.AdvanceRealTimeWithoutFrames(seconds);
+    world_.AdvanceRealTimeWithoutFrames(end - now_);
     now_ = end;
     segment_rate_ = 0;  // frames start afresh from here
     return;
   }
-  while (!world_.QuitCalled() && NextFrameTime() <= end + kEpsilon) Step();
+  while (!world_.QuitCalled() && !world_.Paused() && NextFrameTime() <= end + kEpsilon) Step();
   if (world_.Paused() || world_.QuitCalled()) {
     // Paused by a frame of this run: the rest passes without frames.
     if (end > now_) world_.AdvanceRealTimeWithoutFrames(end - now_);

@@ -33,7 +33,8 @@ class FrameDriver {
 
   engine::World& world_;
   std::function<void(double)> before_frame_;
-  double now_ = 0;
+  double now_ = 0;     // the last frame's time
+  double run_to_ = 0;  // where RunFor has taken real time; frames lag it by under a step
   double segment_start_ = 0;
   long long segment_frames_ = 0;
   int segment_rate_ = 0;

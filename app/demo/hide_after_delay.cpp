@@ -1,0 +1,9 @@
+#include "app/demo/hide_after_delay.h"
+
+namespace armory::demo {
+
+void HideAfterDelay::Awake() {
+  Invoke("Hide", seconds_, [this] { Object().SetActive(false); });
+}
+
+}  // namespace armory::demo

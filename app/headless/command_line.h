@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/headless/runner.h"
+
+namespace armory::headless {
+
+inline constexpr std::string_view kUsage =
+    "armory [--headless] [--scenario FILE] [--trace FILE] [--data-dir DIR] [--help]";
+
+struct CommandLine {
+  RunOptions options;
+  bool headless = false;
+  bool help = false;
+  // Empty when the arguments are good; otherwise one line for stderr.
+  std::string error;
+};
+
+// The arguments after the program's name. Options take their value as the
+// next argument or after '=' (--trace=out.jsonl).
+CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+
+std::string HelpText();
+
+}  // namespace armory::headless

@@ -1,0 +1,386 @@
+#include "app/headless/runner.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/app_scenes.h"
+#include "app/demo/demo_scenario.h"
+#include "app/headless/nearest_paths.h"
+#include "app/headless/scenario.h"
+#include "platform/engine/sqlite_prefs.h"
+#include "platform/engine/widgets.h"
+#include "platform/sim/device_profile.h"
+#include "platform/sim/frame_driver.h"
+#include "platform/sim/sensors.h"
+#include "platform/sim/trace_writer.h"
+
+namespace armory::headless {
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using Json = nlohmann::ordered_json;
+
+// The trace as the writer prints it, with the log lines kept for `log`
+// conditions.
+class RunTrace : public engine::TraceSink {
+ public:
+  RunTrace(std::ostream* json_lines, std::ostream* readable) : writer_(json_lines, readable) {}
+  void Record(const Json& event) override {
+    if (event.value("type", std::string()) == "log") logs_.push_back(event.value("text", std::string()));
+    writer_.Record(event);
+  }
+  const std::vector<std::string>& Logs() const { return logs_; }
+
+ private:
+  sim::TraceWriter writer_;
+  std::vector<std::string> logs_;
+};
+
+struct Verdict {
+  bool holds = false;
+  std::string found;
+};
+
+template <class T>
+bool Compare(const T& a, CompareOp op, const T& b) {
+  switch (op) {
+    case CompareOp::kEq:
+      return a == b;
+    case CompareOp::kNe:
+      return a != b;
+    case CompareOp::kLt:
+      return a < b;
+    case CompareOp::kLe:
+      return a <= b;
+    case CompareOp::kGt:
+      return a > b;
+    case CompareOp::kGe:
+      return a >= b;
+  }
+  return false;
+}
+
+// Why an object is not active in the tree: itself, or the first hidden parent.
+std::string HiddenBecause(const GameObject& object) {
+  if (!object.ActiveSelf()) return "it is hidden";
+  for (const GameObject* p = object.Parent(); p; p = p->Parent())
+    if (!p->ActiveSelf()) return "it is hidden with " + p->Path();
+  return "it is inactive";
+}
+
+class ScenarioRun {
+ public:
+  ScenarioRun(const Scenario& scenario, engine::World& world, RunTrace& trace, std::ostream& err)
+      : scenario_(scenario), world_(world), trace_(trace), err_(err), driver_(world) {
+    driver_.SetBeforeFrame([this](double frame_time) { sensors_.BeforeFrame(world_, frame_time); });
+  }
+
+  int Run() {
+    for (size_t i = 0; i < scenario_.steps.size(); ++i) {
+      const Step& step = scenario_.steps[i];
+      world_.Trace("step", {{"line", step.line}, {"text", step.text}});
+      if (int code = Do(step); code >= 0) return code;
+      if (world_.QuitCalled() && i + 1 < scenario_.steps.size()) {
+        err_ << scenario_.name << ':' << step.line << ": the app quit during this step; the steps after it "
+             << "did not run\n";
+        return kExitFailed;
+      }
+    }
+    return kExitOk;
+  }
+
+ private:
+  // -1: go on with the next step; otherwise the run ends with this code.
+  int Do(const Step& step) {
+    using Kind = Step::Kind;
+    switch (step.kind) {
+      case Kind::kDevice:
+        for (const auto& [field, value] : step.settings) profile_.Set(field, value);
+        return -1;
+      case Kind::kPref:
+        SetPref(step.key, step.value);
+        return -1;
+      case Kind::kLaunch:
+        profile_.ApplyTo(world_);
+        world_.Launch(step.scene.empty() ? FirstScene() : std::string_view(step.scene));
+        return -1;
+      case Kind::kRun:
+        driver_.RunFor(step.seconds);
+        return -1;
+      case Kind::kUntil: {
+        const bool done = driver_.RunUntil([&] { return Evaluate(step.condition, true, false).holds; }, step.seconds);
+        if (done) return -1;
+        err_ << scenario_.name << ':' << step.line << ": timed out after " << step.seconds_text << " s waiting for "
+             << step.condition.written << " (" << Evaluate(step.condition, true).found << ")\n";
+        return kExitFailed;
+      }
+      case Kind::kTap:
+      case Kind::kPress:
+      case Kind::kRelease:
+      case Kind::kHold:
+        return Touch(step);
+      case Kind::kShake:
+        sensors_.Shake(driver_.Now(), step.g, step.seconds);
+        driver_.RunFor(step.seconds);
+        return -1;
+      case Kind::kNetwork:
+        world_.SetReachability(step.network);
+        return -1;
+      case Kind::kPause:
+        world_.Pause(true);
+        return -1;
+      case Kind::kResume:
+        world_.Pause(false);
+        return -1;
+      case Kind::kQuit:
+        world_.Quit();
+        return kExitOk;
+      case Kind::kTree:
+        Tree();
+        return -1;
+      case Kind::kExpect: {
+        Verdict v = Evaluate(step.condition, false);
+        if (v.holds) return -1;
+        err_ << scenario_.name << ':' << step.line << ": expectation failed: " << step.condition.written << " ("
+             << v.found << ")\n";
+        return kExitFailed;
+      }
+    }
+    return -1;
+  }
+
+  // A preset is written to the store at once, as if an earlier session had
+  // saved it.
+  void SetPref(const std::string& key, const engine::PrefValue& value) {
+    engine::Preferences& prefs = world_.Prefs();
+    if (auto* i = std::get_if<int32_t>(&value)) prefs.SetInt(key, *i);
+    if (auto* f = std::get_if<float>(&value)) prefs.SetFloat(key, *f);
+    if (auto* s = std::get_if<std::string>(&value)) prefs.SetString(key, *s);
+    prefs.Flush();
+  }
+
+  int Touch(const Step& step) {
+    GameObject* target = world_.Find(step.path);
+    if (!target) {
+      err_ << LineError(scenario_.name, step.line, "no object at " + step.path,
+                        "an existing path (" + NearestPathsText(world_, step.path) + ")")
+           << '\n';
+      return kExitBadInput;
+    }
+    engine::Ref<GameObject> ref(target);
+    const bool down = step.kind != Step::Kind::kRelease;
+    const bool up = step.kind != Step::Kind::kPress;
+    if (down) {
+      PostInput(ref, step.path, {"down"});
+      driver_.Step();
+    }
+    if (step.kind == Step::Kind::kHold) driver_.RunFor(step.seconds);
+    if (up) {
+      if (step.kind == Step::Kind::kTap)
+        PostInput(ref, step.path, {"up", "click"});
+      else
+        PostInput(ref, step.path, {"up"});
+      driver_.Step();
+    }
+    return -1;
+  }
+
+  // The actions reach the object at the start of the next frame, in its
+  // input step, and each is recorded with what it did.
+  void PostInput(engine::Ref<GameObject> target, const std::string& path, std::vector<std::string> actions) {
+    world_.Post([this, target, path, actions = std::move(actions)] {
+      for (const std::string& action : actions) {
+        std::string result = "gone";  // destroyed before the input reached it
+        if (GameObject* object = target.Get()) {
+          engine::Input::Result r = action == "down" ? engine::Input::PointerDown(*object)
+                                    : action == "up" ? engine::Input::PointerUp(*object)
+                                                     : engine::Input::Click(*object);
+          result = engine::Input::ResultName(r);
+        }
+        world_.Trace("input", {{"action", action}, {"path", path}, {"result", result}});
+      }
+    });
+  }
+
+  void Tree() {
+    Json objects = Json::array();
+    world_.ForEachObject([&](GameObject& object) {
+      Json components = Json::array();
+      for (const auto& c : object.Components()) components.push_back(c->TypeName());
+      Json entry;
+      entry["path"] = object.Path();
+      entry["active"] = object.ActiveInTree();
+      entry["components"] = std::move(components);
+      objects.push_back(std::move(entry));
+    });
+    world_.Trace("tree", {{"objects", std::move(objects)}});
+  }
+
+  // `explain`: also say what was found (a failure's message); an until's
+  // test in every frame does without.
+  Verdict Evaluate(const Condition& c, bool for_until, bool explain = true) const {
+    using CKind = Condition::Kind;
+    switch (c.kind) {
+      case CKind::kScene: {
+        const std::string& scene = world_.ActiveSceneName();
+        return {scene == c.subject, scene.empty() ? "no scene is loaded" : "the scene is " + scene};
+      }
+      case CKind::kActive:
+      case CKind::kInactive: {
+        const bool want_active = c.kind == CKind::kActive;
+        const GameObject* object = world_.Find(c.subject);
+        if (!object) {
+          // Waiting for something to go away may see it destroyed; a check
+          // now of a path that is not there is a mistake worth naming.
+          const bool holds = for_until && !want_active;
+          if (!explain) return {holds, {}};
+          return {holds, "no object at " + c.subject + "; " + NearestPathsText(world_, c.subject)};
+        }
+        const bool active = object->ActiveInTree();
+        return {active == want_active, active ? "it is active" : HiddenBecause(*object)};
+      }
+      case CKind::kPref:
+        return ComparePref(c);
+      case CKind::kMissing: {
+        const engine::PrefValue* v = world_.Prefs().Find(c.subject);
+        return {v == nullptr, v ? c.subject + " is " + engine::FormatPrefValue(*v) : std::string()};
+      }
+      case CKind::kLog: {
+        const auto& logs = trace_.Logs();
+        for (const std::string& line : logs)
+          if (line.find(c.subject) != std::string::npos) return {true, {}};
+        return {false, "none of the " + std::to_string(logs.size()) + " log lines contains it"};
+      }
+    }
+    return {};
+  }
+
+  Verdict ComparePref(const Condition& c) const {
+    const engine::PrefValue* v = world_.Prefs().Find(c.subject);
+    if (!v) return {c.op == CompareOp::kNe, c.subject + " is missing"};
+    std::string found = c.subject + " is " + engine::FormatPrefValue(*v);
+    if (const std::string* s = std::get_if<std::string>(v)) {
+      if (!c.text_value) return {false, found + ", text, not a number"};
+      return {Compare(*s, c.op, c.text), found};
+    }
+    if (c.text_value) return {false, found + ", a number, not text"};
+    if (const float* f = std::get_if<float>(v)) {
+      // A stored float meets the number as the float it would be stored as,
+      // so 0.1 equals a stored 0.1.
+      return {Compare(static_cast<double>(*f), c.op, static_cast<double>(static_cast<float>(c.number))), found};
+    }
+    return {Compare(static_cast<double>(std::get<int32_t>(*v)), c.op, c.number), found};
+  }
+
+  const Scenario& scenario_;
+  engine::World& world_;
+  RunTrace& trace_;
+  std::ostream& err_;
+  sim::FrameDriver driver_;
+  sim::Sensors sensors_;
+  sim::DeviceProfile profile_;
+};
+
+bool ReadFile(const std::string& path, std::string& text, std::string& reason) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    reason = "it is a folder";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) {
+    reason = "read error";
+    return false;
+  }
+  text = buffer.str();
+  return true;
+}
+
+// The store for the run: the durable one in data_dir, or a fresh one in
+// memory so that a scenario's trace is the same on every run.
+std::unique_ptr<engine::Preferences> OpenStore(const std::string& data_dir, std::ostream& err, bool& usable) {
+  usable = true;
+  if (data_dir.empty()) return std::make_unique<engine::Preferences>();
+  std::error_code ec;
+  const bool is_file = fs::exists(data_dir, ec) && !fs::is_directory(data_dir, ec);
+  if (!is_file) fs::create_directories(data_dir, ec);
+  if (is_file || ec || !fs::is_directory(data_dir, ec)) {
+    err << "armory: --data-dir " << data_dir << ": "
+        << (is_file ? std::string("it is a file") : "cannot create it (" + ec.message() + ")")
+        << "; expected a folder that exists or can be created\n";
+    usable = false;
+    return nullptr;
+  }
+  engine::SqlitePrefsOpen open = engine::OpenSqlitePrefs(data_dir);
+  if (!open.problem.empty()) err << open.problem << '\n';
+  return std::make_unique<engine::Preferences>(std::move(open.backend));
+}
+
+}  // namespace
+
+int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.scenario_path.empty())
+    return RunScenarioText(demo::kScenarioName, demo::ScenarioText(), options, out, err);
+  std::string text, reason;
+  if (!ReadFile(options.scenario_path, text, reason)) {
+    err << "armory: cannot read the scenario " << options.scenario_path << " (" << reason
+        << "); expected a readable scenario file\n";
+    return kExitBadInput;
+  }
+  return RunScenarioText(options.scenario_path, text, options, out, err);
+}
+
+int RunScenarioText(std::string_view name, std::string_view text, const RunOptions& options, std::ostream& out,
+                    std::ostream& err) {
+  // The whole file is checked first, so a slip on its last line costs no run.
+  ParsedScenario parsed = ParseScenario(std::string(name), text, AppSceneNames());
+  if (!parsed.error.empty()) {
+    err << parsed.error << '\n';
+    return kExitBadInput;
+  }
+
+  std::ofstream json_file;
+  std::ostream* json = options.json_lines;
+  if (!options.trace_path.empty()) {
+    json_file.open(options.trace_path, std::ios::binary | std::ios::trunc);
+    if (!json_file) {
+      err << "armory: cannot write the trace to " << options.trace_path << " (" << std::strerror(errno)
+          << "); expected a file that can be created\n";
+      return kExitBadInput;
+    }
+    json = &json_file;
+  }
+
+  bool store_usable = true;
+  std::unique_ptr<engine::Preferences> prefs = OpenStore(options.data_dir, err, store_usable);
+  if (!store_usable) return kExitBadInput;
+
+  // The sink outlives the world, which may still log while it is torn down.
+  RunTrace trace(json, &out);
+  int code = kExitOk;
+  {
+    engine::World world(std::move(prefs));
+    RegisterAppScenes(world);
+    world.SetTraceSink(&trace);
+    code = ScenarioRun(parsed.scenario, world, trace, err).Run();
+    world.SetTraceSink(nullptr);
+  }
+  out.flush();
+  if (json) json->flush();
+  return code;
+}
+
+}  // namespace armory::headless

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace armory::headless {
+
+// How a run ends.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;    // an expectation failed or an until timed out
+inline constexpr int kExitBadInput = 2;  // a bad line, argument, file or folder
+
+struct RunOptions {
+  std::string scenario_path;  // empty: the built-in demo
+  std::string trace_path;     // JSON lines, one event a line; empty: none
+  std::string data_dir;       // the durable store's folder; empty: a fresh in-memory store
+  // In-process callers may take the JSON lines here instead of a file.
+  std::ostream* json_lines = nullptr;
+};
+
+// Plays a scenario on the sim in virtual time: the readable trace goes to
+// `out`, every problem as one line to `err`. Returns one of the exit codes.
+int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// The same with the scenario's text given; `name` is what its messages call
+// it (options.scenario_path is not read).
+int RunScenarioText(std::string_view name, std::string_view text, const RunOptions& options, std::ostream& out,
+                    std::ostream& err);
+
+}  // namespace armory::headless

@@ -1,0 +1,382 @@
+#include "platform/engine/widgets.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/media.h"
+#include "platform/engine/world.h"
+#include "support/recorder.h"
+
+namespace engine {
+namespace {
+
+using test::Journal;
+using test::RunFrames;
+using test::TraceKeeper;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// ---------------------------------------------------------------- toggles
+
+// The four firing-mode toggles of the gameplay screen, in one group; every
+// change any of them hears is written "Name=on|off".
+class ToggleGroups : public ::testing::Test {
+ protected:
+  ToggleGroups() {
+    GameObject& panel = world_.CreateObject("Modes");
+    group_ = &panel.AddComponent<ToggleGroup>();
+    for (const char* name : {"Single", "Burst", "Auto", "Shake"}) {
+      auto& t = world_.CreateObject(name, &panel).AddComponent<Toggle>();
+      t.group = group_;
+      t.onValueChanged.AddListener([this, name = std::string(name)](bool on) {
+        heard_.push_back(name + (on ? "=on" : "=off"));
+      });
+      toggles_.push_back(&t);
+    }
+  }
+  std::vector<bool> States() const {
+    std::vector<bool> out;
+    for (Toggle* t : toggles_) out.push_back(t->IsOn());
+    return out;
+  }
+
+  World world_;
+  ToggleGroup* group_;
+  std::vector<Toggle*> toggles_;
+  Journal heard_;
+};
+
+TEST_F(ToggleGroups, TurningOneOnTurnsTheOthersOffFirst) {
+  toggles_[0]->SetIsOn(true);
+  EXPECT_THAT(heard_, ElementsAre("Single=on"));
+  heard_.clear();
+
+  toggles_[2]->SetIsOn(true);
+  EXPECT_THAT(heard_, ElementsAre("Single=off", "Auto=on"));
+  EXPECT_EQ(States(), (std::vector<bool>{false, false, true, false}));
+}
+
+TEST_F(ToggleGroups, TheLastOneOnStaysOnUnlessTheGroupAllowsNone) {
+  for (bool allow_switch_off : {false, true}) {
+    SCOPED_TRACE(allow_switch_off ? "switch off allowed" : "switch off not allowed");
+    group_->allow_switch_off = allow_switch_off;
+    toggles_[1]->SetIsOn(true);
+    heard_.clear();
+
+    toggles_[1]->SetIsOn(false);
+    EXPECT_EQ(toggles_[1]->IsOn(), !allow_switch_off);
+    EXPECT_EQ(heard_, allow_switch_off ? Journal{"Burst=off"} : Journal{});
+    // A click on the one that is on is the same request.
+    toggles_[1]->SetIsOnWithoutNotify(true);
+    heard_.clear();
+    EXPECT_EQ(Input::Click(toggles_[1]->Object()), Input::Result::kHandled);
+    EXPECT_EQ(toggles_[1]->IsOn(), !allow_switch_off);
+    toggles_[1]->SetIsOnWithoutNotify(false);
+  }
+}
+
+TEST_F(ToggleGroups, OneOfTwoThatAreOnCanBeTurnedOffAsItIsNotTheLast) {
+  // Scene data may start a group with two on; only the last one on is held.
+  toggles_[0]->SetIsOnWithoutNotify(true);
+  toggles_[3]->SetIsOnWithoutNotify(true);
+  EXPECT_THAT(heard_, IsEmpty());
+  toggles_[0]->SetIsOn(false);
+  EXPECT_THAT(heard_, ElementsAre("Single=off"));
+  toggles_[3]->SetIsOn(false);
+  EXPECT_THAT(heard_, ElementsAre("Single=off"));
+  EXPECT_EQ(States(), (std::vector<bool>{false, false, false, true}));
+}
+
+TEST_F(ToggleGroups, AHiddenToggleLeavesItsGroupUntilShown) {
+  toggles_[0]->SetIsOn(true);
+  toggles_[0]->Object().SetActive(false);
+  // With the only other one on hidden, the last one on in the group is held.
+  toggles_[2]->SetIsOn(true);
+  EXPECT_TRUE(toggles_[0]->IsOn());
+  heard_.clear();
+  toggles_[2]->SetIsOn(false);
+  EXPECT_TRUE(toggles_[2]->IsOn());
+  EXPECT_THAT(heard_, IsEmpty());
+
+  toggles_[0]->Object().SetActive(true);
+  toggles_[1]->SetIsOn(true);
+  EXPECT_EQ(States(), (std::vector<bool>{false, true, false, false}));
+}
+
+TEST_F(ToggleGroups, TogglesOutsideTheGroupAreLeftAlone) {
+  auto& free_toggle = world_.CreateObject("Free").AddComponent<Toggle>();
+  GameObject& other_panel = world_.CreateObject("Weather");
+  auto& other_group = other_panel.AddComponent<ToggleGroup>();
+  auto& other = world_.CreateObject("Rain", &other_panel).AddComponent<Toggle>();
+  other.group = &other_group;
+  free_toggle.SetIsOn(true);
+  other.SetIsOn(true);
+
+  toggles_[0]->SetIsOn(true);
+  EXPECT_TRUE(free_toggle.IsOn());
+  EXPECT_TRUE(other.IsOn());
+  // An ungrouped toggle switches off freely.
+  free_toggle.SetIsOn(false);
+  EXPECT_FALSE(free_toggle.IsOn());
+}
+
+// ---------------------------------------------------------------- sliders
+
+TEST(Sliders, AValueIsClampedToTheRangeAndRoundedForWholeNumbers) {
+  struct Case {
+    float min, max;
+    bool whole;
+    float asked, got;
+  };
+  const Case cases[] = {
+      {0, 1530, false, 300, 300},  {0, 1530, false, -5, 0},   {0, 1530, false, 2000, 1530},
+      {0, 1530, true, 2.4f, 2},    {0, 1530, true, 2.6f, 3},  {0, 1530, true, 1530.4f, 1530},
+      {0, 1530, true, 2.5f, 2},    {0, 1530, true, 3.5f, 4},
+      {0, 1, false, 0.25f, 0.25f}, {-1, 1, false, -3, -1},   {0, 10, true, -0.4f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.asked << " in " << c.min << ".." << c.max << (c.whole ? " whole" : ""));
+    World world;
+    auto& s = world.CreateObject("Slider").AddComponent<Slider>();
+    s.min_value = c.min;
+    s.max_value = c.max;
+    s.whole_numbers = c.whole;
+    s.SetValue(c.asked);
+    EXPECT_EQ(s.Value(), c.got);
+    s.SetValueWithoutNotify(c.asked);
+    EXPECT_EQ(s.Value(), c.got);
+  }
+}
+
+TEST(Sliders, ListenersHearOfAChangeOnly) {
+  World world;
+  auto& s = world.CreateObject("ColderSilder").AddComponent<Slider>();
+  s.max_value = 1530;
+  std::vector<float> heard;
+  s.onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+  s.SetValue(300);
+  s.SetValue(300);
+  s.SetValue(5000);
+  s.SetValue(1600);  // clamps to the value it already has
+  s.SetValueWithoutNotify(10);
+  EXPECT_EQ(s.Value(), 10);
+  s.SetValue(10);
+  EXPECT_THAT(heard, ElementsAre(300, 1530));
+}
+
+// ---------------------------------------------------------------- input
+
+// One control on a small tree: Canvas / Panel / Control.
+struct Screen {
+  World world;
+  GameObject& canvas = world.CreateObject("Canvas");
+  GameObject& panel = world.CreateObject("Panel", &canvas);
+  GameObject& control = world.CreateObject("Control", &panel);
+};
+
+TEST(InputResults, EachReasonARefusedPointerGivesIsReportedAndNothingFires) {
+  struct Case {
+    const char* what;
+    void (*arrange)(Screen&);
+    Input::Result result;
+  };
+  const Case cases[] = {
+      {"shown and interactable", [](Screen&) {}, Input::Result::kHandled},
+      {"object hidden", [](Screen& s) { s.control.SetActive(false); }, Input::Result::kHidden},
+      {"parent hidden", [](Screen& s) { s.panel.SetActive(false); }, Input::Result::kHidden},
+      {"button not interactable", [](Screen& s) { s.control.GetComponent<Button>()->interactable = false; },
+       Input::Result::kNotInteractable},
+      {"group above not interactable", [](Screen& s) { s.canvas.AddComponent<CanvasGroup>().interactable = false; },
+       Input::Result::kNotInteractable},
+      {"group on the object not interactable",
+       [](Screen& s) { s.control.AddComponent<CanvasGroup>().interactable = false; },
+       Input::Result::kNotInteractable},
+      {"group above lets the pointer through",
+       [](Screen& s) { s.panel.AddComponent<CanvasGroup>().blocks_raycasts = false; },
+       Input::Result::kNotInteractable},
+      {"interactable group above", [](Screen& s) { s.canvas.AddComponent<CanvasGroup>(); }, Input::Result::kHandled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen s;
+    auto& button = s.control.AddComponent<Button>();
+    auto& events = s.control.AddComponent<PointerEvents>();
+    Journal fired;
+    button.onClick.AddListener([&] { fired.push_back("click"); });
+    events.onPointerDown.AddListener([&] { fired.push_back("down"); });
+    c.arrange(s);
+    bool handled = c.result == Input::Result::kHandled;
+
+    EXPECT_EQ(Input::Click(s.control), c.result);
+    EXPECT_EQ(Input::PointerDown(s.control), c.result);
+    EXPECT_EQ(button.Pressed(), handled);
+    EXPECT_EQ(fired, handled ? (Journal{"click", "down"}) : Journal{});
+    EXPECT_EQ(Interactable(s.control), handled);
+  }
+}
+
+TEST(InputResults, AnObjectWithoutAControlSaysSo) {
+  Screen s;
+  s.control.AddComponent<Image>("background");
+  EXPECT_EQ(Input::Click(s.control), Input::Result::kNoControl);
+  EXPECT_EQ(Input::PointerDown(s.control), Input::Result::kNoControl);
+  EXPECT_EQ(Input::PointerUp(s.control), Input::Result::kNoControl);
+  EXPECT_EQ(Input::SetSlider(s.control, 1), Input::Result::kNoControl);
+  EXPECT_STREQ(Input::ResultName(Input::Result::kNoControl), "no control");
+  EXPECT_STREQ(Input::ResultName(Input::Result::kHandled), "handled");
+  EXPECT_STREQ(Input::ResultName(Input::Result::kHidden), "hidden");
+  EXPECT_STREQ(Input::ResultName(Input::Result::kNotInteractable), "not interactable");
+}
+
+TEST(InputResults, ADisabledButtonDoesNotClick) {
+  Screen s;
+  auto& button = s.control.AddComponent<Button>();
+  int clicks = 0;
+  button.onClick.AddListener([&] { ++clicks; });
+  button.SetEnabled(false);
+  EXPECT_EQ(Input::Click(s.control), Input::Result::kNotInteractable);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST(InputResults, ClickingAToggleTogglesItUnlessItIsNotInteractable) {
+  Screen s;
+  auto& toggle = s.control.AddComponent<Toggle>();
+  EXPECT_EQ(Input::Click(s.control), Input::Result::kHandled);
+  EXPECT_TRUE(toggle.IsOn());
+  EXPECT_EQ(Input::Click(s.control), Input::Result::kHandled);
+  EXPECT_FALSE(toggle.IsOn());
+  toggle.interactable = false;
+  EXPECT_EQ(Input::Click(s.control), Input::Result::kNotInteractable);
+  EXPECT_FALSE(toggle.IsOn());
+}
+
+TEST(InputResults, MovingASliderGoesThroughItsRulesAndItsGroups) {
+  Screen s;
+  auto& slider = s.control.AddComponent<Slider>();
+  slider.max_value = 1530;
+  EXPECT_EQ(Input::SetSlider(s.control, 2000), Input::Result::kHandled);
+  EXPECT_EQ(slider.Value(), 1530);
+  slider.interactable = false;
+  EXPECT_EQ(Input::SetSlider(s.control, 5), Input::Result::kNotInteractable);
+  slider.interactable = true;
+  s.canvas.AddComponent<CanvasGroup>().interactable = false;
+  EXPECT_EQ(Input::SetSlider(s.control, 5), Input::Result::kNotInteractable);
+  s.panel.SetActive(false);
+  EXPECT_EQ(Input::SetSlider(s.control, 5), Input::Result::kHidden);
+  EXPECT_EQ(slider.Value(), 1530);
+}
+
+TEST(InputResults, PointerEventsFireOnDownAndUp) {
+  Screen s;
+  auto& fire = s.control.AddComponent<PointerEvents>();
+  Journal fired;
+  fire.onPointerDown.AddListener([&] { fired.push_back("down"); });
+  fire.onPointerUp.AddListener([&] { fired.push_back("up"); });
+  EXPECT_EQ(Input::PointerDown(s.control), Input::Result::kHandled);
+  EXPECT_THAT(fired, ElementsAre("down"));
+  EXPECT_EQ(Input::PointerUp(s.control), Input::Result::kHandled);
+  EXPECT_EQ(Input::PointerDown(s.control), Input::Result::kHandled);
+  EXPECT_EQ(Input::PointerUp(s.control), Input::Result::kHandled);
+  EXPECT_THAT(fired, ElementsAre("down", "up", "down", "up"));
+  // A click is not a press and a release of the pointer bindings.
+  EXPECT_EQ(Input::Click(s.control), Input::Result::kHandled);
+  EXPECT_THAT(fired, ElementsAre("down", "up", "down", "up"));
+}
+
+TEST(InputResults, AButtonIsPressedFromDownToUp) {
+  Screen s;
+  auto& button = s.control.AddComponent<Button>();
+  EXPECT_FALSE(button.Pressed());
+  Input::PointerDown(s.control);
+  EXPECT_TRUE(button.Pressed());
+  Input::PointerUp(s.control);
+  EXPECT_FALSE(button.Pressed());
+}
+
+// ---------------------------------------------------------------- sound
+
+TEST(AudioSources, PlayRecordsASoundWithItsClipAndPath) {
+  World world;
+  TraceKeeper trace;
+  world.SetTraceSink(&trace);
+  GameObject& weapon = world.CreateObject("Gameplay");
+  auto& source = world.CreateObject("Weapon", &weapon).AddComponent<AudioSource>();
+  source.Play();  // no clip: nothing to play
+  EXPECT_THAT(trace.OfType("sound"), IsEmpty());
+  EXPECT_FALSE(source.IsPlaying());
+
+  source.clip = AudioClip{"shot", 0.5f};
+  source.Play();
+  source.PlayOneShot(AudioClip{"reload", 0.2f});
+  auto sounds = trace.OfType("sound");
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_EQ(sounds[0]["clip"], "shot");
+  EXPECT_EQ(sounds[0]["path"], "Gameplay/Weapon");
+  EXPECT_EQ(sounds[1]["clip"], "reload");
+  EXPECT_EQ(sounds[1]["path"], "Gameplay/Weapon");
+}
+
+TEST(AudioSources, AHiddenOrDisabledSourceIsSilent) {
+  struct Case {
+    const char* what;
+    void (*silence)(AudioSource&);
+  };
+  const Case cases[] = {
+      {"object hidden", [](AudioSource& a) { a.Object().SetActive(false); }},
+      {"parent hidden", [](AudioSource& a) { a.Object().Parent()->SetActive(false); }},
+      {"source disabled", [](AudioSource& a) { a.SetEnabled(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    TraceKeeper trace;
+    world.SetTraceSink(&trace);
+    GameObject& parent = world.CreateObject("Gameplay");
+    auto& source = world.CreateObject("Weapon", &parent).AddComponent<AudioSource>();
+    source.clip = AudioClip{"shot", 0.5f};
+    c.silence(source);
+    source.Play();
+    source.PlayOneShot(AudioClip{"reload", 0.2f});
+    EXPECT_THAT(trace.OfType("sound"), IsEmpty());
+    EXPECT_FALSE(source.IsPlaying());
+  }
+}
+
+TEST(AudioSources, AClipPlaysForItsLengthOfRealTime) {
+  World world;
+  auto& source = world.CreateObject("Beeper").AddComponent<AudioSource>();
+  source.clip = AudioClip{"beep", 0.5f};
+  source.Play();
+  RunFrames(world, 29);
+  EXPECT_TRUE(source.IsPlaying());
+  RunFrames(world, 2);
+  EXPECT_FALSE(source.IsPlaying());
+  source.loop = true;
+  source.Play();
+  RunFrames(world, 120);
+  EXPECT_TRUE(source.IsPlaying());
+  source.Stop();
+  EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST(AudioSources, PlayOnAwakePlaysEachTimeTheSourceIsShown) {
+  World world;
+  TraceKeeper trace;
+  world.SetTraceSink(&trace);
+  GameObject& obj = world.CreateObject("Music");
+  obj.SetActive(false);
+  auto& source = obj.AddComponent<AudioSource>();
+  source.clip = AudioClip{"theme", 10};
+  source.play_on_awake = true;
+  EXPECT_THAT(trace.OfType("sound"), IsEmpty());
+  obj.SetActive(true);
+  obj.SetActive(false);
+  obj.SetActive(true);
+  EXPECT_EQ(trace.OfType("sound").size(), 2u);
+}
+
+}  // namespace
+}  // namespace engine
