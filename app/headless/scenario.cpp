@@ -20,7 +20,7 @@ struct Problem {
 };
 using MaybeProblem = std::optional<Problem>;
 
-struct StepSpec {
+struct StepRule {
   std::string_view word;
   Kind kind;
   std::string_view usage;
@@ -35,7 +35,7 @@ struct StepSpec {
 constexpr std::string_view kDeviceUsage =
     "device KEY=VALUE ... with memory=MB, id=TEXT, package=TEXT, network=none|mobile|local, seed=N";
 
-constexpr StepSpec kSteps[] = {
+constexpr StepRule kSteps[] = {
     {"device", Kind::kDevice, kDeviceUsage, 1, -1, false, false},
     {"pref", Kind::kPref, "pref KEY int|float|string VALUE", 3, 3, false, false},
     {"launch", Kind::kLaunch, "launch [SCENE]", 0, 1, false, false},
@@ -54,8 +54,8 @@ constexpr StepSpec kSteps[] = {
     {"expect", Kind::kExpect, "expect CONDITION", 1, -1, false, false},
 };
 
-const StepSpec* FindStep(std::string_view word) {
-  for (const StepSpec& s : kSteps)
+const StepRule* FindStep(std::string_view word) {
+  for (const StepRule& s : kSteps)
     if (s.word == word) return &s;
   return nullptr;
 }
@@ -260,27 +260,27 @@ MaybeProblem ParseCondition(std::string_view line, const std::vector<Word>& word
 
 // ---------------------------------------------------------------- steps
 
-MaybeProblem ParseStep(const StepSpec& spec, std::string_view line, const std::vector<Word>& words,
+MaybeProblem ParseStep(const StepRule& rule, std::string_view line, const std::vector<Word>& words,
                        const std::vector<std::string>& scenes, Step& step) {
   const int values = static_cast<int>(words.size()) - 1;
-  if (values < spec.min_values || (spec.max_values >= 0 && values > spec.max_values)) {
+  if (values < rule.min_values || (rule.max_values >= 0 && values > rule.max_values)) {
     std::string takes;
-    int last = spec.min_values;
-    if (spec.max_values < 0) {
-      takes = "at least " + std::to_string(spec.min_values);
-    } else if (spec.min_values == spec.max_values) {
-      takes = std::to_string(spec.min_values);
+    int last = rule.min_values;
+    if (rule.max_values < 0) {
+      takes = "at least " + std::to_string(rule.min_values);
+    } else if (rule.min_values == rule.max_values) {
+      takes = std::to_string(rule.min_values);
     } else {
-      takes = std::to_string(spec.min_values) + (spec.max_values == spec.min_values + 1 ? " or " : " to ") +
-              std::to_string(spec.max_values);
-      last = spec.max_values;
+      takes = std::to_string(rule.min_values) + (rule.max_values == rule.min_values + 1 ? " or " : " to ") +
+              std::to_string(rule.max_values);
+      last = rule.max_values;
     }
-    return Problem{std::string(spec.word) + " takes " + takes + (last == 1 ? " word" : " words") + " after it, found " +
+    return Problem{std::string(rule.word) + " takes " + takes + (last == 1 ? " word" : " words") + " after it, found " +
                        std::to_string(values),
-                   std::string(spec.usage)};
+                   std::string(rule.usage)};
   }
   auto value = [&](int i) -> const Word& { return words[static_cast<size_t>(i) + 1]; };
-  switch (spec.kind) {
+  switch (rule.kind) {
     case Kind::kDevice: {
       sim::DeviceProfile scratch;
       for (int i = 0; i < values; ++i) {
@@ -304,11 +304,11 @@ MaybeProblem ParseStep(const StepSpec& spec, std::string_view line, const std::v
       return KnownScene(step.scene, scenes);
     case Kind::kRun:
       step.seconds_text = value(0).text;
-      return Seconds(value(0), spec.usage, step.seconds);
+      return Seconds(value(0), rule.usage, step.seconds);
     case Kind::kUntil: {
       const Word& last = words.back();
       if (!last.text.starts_with("timeout=") || last.quoted)
-        return Problem{"until without a timeout at its end", std::string(spec.usage)};
+        return Problem{"until without a timeout at its end", std::string(rule.usage)};
       step.seconds_text = last.text.substr(8);
       Word seconds = last;
       seconds.text = step.seconds_text;
@@ -323,7 +323,7 @@ MaybeProblem ParseStep(const StepSpec& spec, std::string_view line, const std::v
     case Kind::kHold:
       step.path = value(0).text;
       step.seconds_text = value(1).text;
-      return Seconds(value(1), spec.usage, step.seconds);
+      return Seconds(value(1), rule.usage, step.seconds);
     case Kind::kShake: {
       double g = 0;
       if (!ParseDouble(value(0).text, g) || g < 0)
@@ -331,11 +331,11 @@ MaybeProblem ParseStep(const StepSpec& spec, std::string_view line, const std::v
                        "shake G SECONDS with G 0 or more, such as shake 2.5 1"};
       step.g = static_cast<float>(g);
       step.seconds_text = value(1).text;
-      return Seconds(value(1), spec.usage, step.seconds);
+      return Seconds(value(1), rule.usage, step.seconds);
     }
     case Kind::kNetwork:
       if (!sim::ParseReachability(value(0).text, step.network))
-        return Problem{"unknown network '" + value(0).text + "'", std::string(spec.usage)};
+        return Problem{"unknown network '" + value(0).text + "'", std::string(rule.usage)};
       return std::nullopt;
     case Kind::kExpect:
       return ParseCondition(line, words, 1, words.size(), scenes, step.condition);
@@ -351,17 +351,17 @@ MaybeProblem ParseStep(const StepSpec& spec, std::string_view line, const std::v
 // Where a step may stand: the order rules, checked over the whole file.
 class OrderCheck {
  public:
-  MaybeProblem Take(const StepSpec& spec, const Step& step) {
-    const std::string word(spec.word);
+  MaybeProblem Take(const StepRule& rule, const Step& step) {
+    const std::string word(rule.word);
     if (quit_line_)
       return Problem{word + " after quit at line " + std::to_string(quit_line_), "quit to be the last step"};
-    const bool needs_app = spec.needs_app || (spec.kind == Kind::kExpect && step.condition.NeedsApp());
+    const bool needs_app = rule.needs_app || (rule.kind == Kind::kExpect && step.condition.NeedsApp());
     if (needs_app && !launch_line_) {
-      if (spec.kind == Kind::kNetwork)
+      if (rule.kind == Kind::kNetwork)
         return Problem{"network before launch", "device network=none|mobile|local before launch, or launch first"};
       return Problem{word + " before launch", "launch first"};
     }
-    switch (spec.kind) {
+    switch (rule.kind) {
       case Kind::kDevice:
         if (launch_line_)
           return Problem{"device after launch at line " + std::to_string(launch_line_),
@@ -388,7 +388,7 @@ class OrderCheck {
       default:
         break;
     }
-    if (spec.needs_frames && pause_line_)
+    if (rule.needs_frames && pause_line_)
       return Problem{word + " while the app is paused since line " + std::to_string(pause_line_) +
                          ": no frames run in the background",
                      "resume first"};
@@ -439,14 +439,14 @@ ParsedScenario ParseScenario(std::string name, std::string_view text, const std:
     if (!problem && line.words.empty()) continue;
     if (!problem) {
       const Word& head = line.words.front();
-      const StepSpec* spec = head.quoted ? nullptr : FindStep(head.text);
-      if (!spec) {
+      const StepRule* rule = head.quoted ? nullptr : FindStep(head.text);
+      if (!rule) {
         problem = Problem{"unknown step '" + head.text + "'", StepList()};
       } else {
-        step.kind = spec->kind;
+        step.kind = rule->kind;
         step.text = line.text;
-        problem = ParseStep(*spec, raw, line.words, scenes, step);
-        if (!problem) problem = order.Take(*spec, step);
+        problem = ParseStep(*rule, raw, line.words, scenes, step);
+        if (!problem) problem = order.Take(*rule, step);
       }
     }
     if (problem) {
