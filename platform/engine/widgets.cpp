@@ -18,13 +18,27 @@ Rect RectTransform::ScreenRect() const {
   return r;
 }
 
-void Image::SetColor(Color c) { color_ = c; }
+void Image::SetColor(Color c) {
+  if (c == color_) return;
+  color_ = c;
+  if (!trace_color_as.empty() && !GetWorld().Building())
+    GetWorld().Trace(trace_color_as, {{"path", Object().Path()}, {"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}});
+}
 
 void Image::SetFillAmount(float amount) { fill_amount_ = std::clamp(amount, 0.0f, 1.0f); }
 
-void Text::SetText(std::string value) { text_ = std::move(value); }
+void Text::SetText(std::string value) {
+  if (value == text_) return;
+  text_ = std::move(value);
+  if (!GetWorld().Building()) GetWorld().Trace("text", {{"path", Object().Path()}, {"value", text_}});
+}
 
-void CanvasGroup::SetAlpha(float alpha) { alpha_ = std::clamp(alpha, 0.0f, 1.0f); }
+void CanvasGroup::SetAlpha(float alpha) {
+  float a = std::clamp(alpha, 0.0f, 1.0f);
+  if (a == alpha_) return;
+  alpha_ = a;
+  if (!GetWorld().Building()) GetWorld().Trace("opacity", {{"path", Object().Path()}, {"value", a}});
+}
 
 void ScrollView::SetNormalizedPosition(Vec2 p) {
   p.x = std::clamp(p.x, 0.0f, 1.0f);

@@ -47,6 +47,9 @@ class Image : public Component {
   FillMethod fill_method = FillMethod::Horizontal;
   bool filled = false;  // whether the fill amount applies
   bool raycast_target = true;
+  // When set, every change of colour is recorded in the trace under this
+  // type with the path and r, g, b, a (the full-screen flash uses it).
+  std::string trace_color_as;
 
  private:
   std::string sprite_;

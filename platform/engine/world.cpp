@@ -691,6 +691,12 @@ void World::RunDelayedCalls() {
 
 void World::Post(std::function<void()> action) { posted_.push_back(std::move(action)); }
 
+void World::PostFromAnyThread(std::function<void()> action) {
+  std::lock_guard<std::mutex> hold(posted_elsewhere_lock_);
+  posted_elsewhere_.push_back(std::move(action));
+  posted_elsewhere_waiting_.store(true);
+}
+
 void World::SetTimeScale(float scale) { time_scale_ = scale < 0 ? 0 : scale; }
 
 void World::Frame(double real_delta) {
@@ -702,6 +708,12 @@ void World::Frame(double real_delta) {
   delta_ = std::min(real_delta, kMaxDeltaTime) * time_scale_;
   time_ += delta_;
 
+  if (posted_elsewhere_waiting_.load()) {
+    std::lock_guard<std::mutex> hold(posted_elsewhere_lock_);
+    for (auto& action : posted_elsewhere_) posted_.push_back(std::move(action));
+    posted_elsewhere_.clear();
+    posted_elsewhere_waiting_.store(false);
+  }
   if (!posted_.empty()) {
     std::vector<std::function<void()>> actions;
     actions.swap(posted_);

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <typeindex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -43,6 +46,28 @@ class TraceSink {
  public:
   virtual ~TraceSink() = default;
   virtual void Record(const nlohmann::ordered_json& event) = 0;
+};
+
+// The platform's services (haptics, the Java bridge, ...), looked up by
+// their interface type. A component finds null when the platform has none,
+// and then does without.
+class Services {
+ public:
+  template <class T>
+  void Set(T* service) {
+    if (service)
+      map_[std::type_index(typeid(T))] = service;
+    else
+      map_.erase(std::type_index(typeid(T)));
+  }
+  template <class T>
+  T* Get() const {
+    auto it = map_.find(std::type_index(typeid(T)));
+    return it == map_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+ private:
+  std::map<std::type_index, void*> map_;
 };
 
 // A template ("prefab"): copying it runs its builder on a fresh root object.
@@ -135,8 +160,11 @@ class World {
   // Real time that passes without frames (the app is paused in the
   // background): real-time clocks move, game time does not.
   void AdvanceRealTimeWithoutFrames(double seconds);
-  // Runs at the start of the next frame, in the input step.
+  // Runs at the start of the next frame, in the input step. Main thread only.
   void Post(std::function<void()> action);
+  // The same from any thread: how platform callbacks that arrive on their
+  // own threads (a permission answer, say) reach the main thread.
+  void PostFromAnyThread(std::function<void()> action);
   void Pause(bool paused);  // OnApplicationPause to every awake, active component
   bool Paused() const { return paused_; }
   void Quit();  // OnApplicationQuit, once
@@ -144,6 +172,9 @@ class World {
   // Called after each frame, for the renderer.
   void SetRenderHook(std::function<void(World&)> hook) { render_hook_ = std::move(hook); }
   bool InFrame() const { return in_frame_; }
+  // A scene or template builder is laying objects out: what it sets is the
+  // initial state, not a change worth a trace event.
+  bool Building() const { return build_depth_ > 0; }
 
   // ---- clocks, sampled once per frame
   double Time() const { return time_; }
@@ -159,6 +190,8 @@ class World {
   static constexpr double kMaxDeltaTime = 1.0 / 3.0;
 
   // ---- device facilities
+  Services& GetServices() { return services_; }
+  const Services& GetServices() const { return services_; }
   Preferences& Prefs() { return *prefs_; }
   const Preferences& Prefs() const { return *prefs_; }
   Vec3 Acceleration() const { return acceleration_; }
@@ -252,6 +285,10 @@ class World {
   std::vector<std::unique_ptr<detail::SequenceRecord>> sequences_;
   std::vector<DelayedCall> delayed_;
   std::vector<std::function<void()>> posted_;
+  std::mutex posted_elsewhere_lock_;
+  std::vector<std::function<void()>> posted_elsewhere_;  // guarded by the lock
+  std::atomic<bool> posted_elsewhere_waiting_{false};  // lets a frame skip the lock
+  Services services_;
   std::map<std::string, std::function<void(World&)>, std::less<>> scenes_;
   std::map<int, std::function<void(const std::string&)>> scene_loaded_listeners_;
   int next_scene_listener_id_ = 1;

@@ -123,6 +123,36 @@ TEST_F(ToggleGroups, TogglesOutsideTheGroupAreLeftAlone) {
   EXPECT_FALSE(free_toggle.IsOn());
 }
 
+TEST(WidgetTrace, TextOpacityAndTracedColoursAreRecordedOnChangeButNotWhileBuilt) {
+  World world;
+  TraceKeeper trace;
+  world.SetTraceSink(&trace);
+  world.RegisterScene("Screen", [](World& w) {
+    GameObject& flash = w.CreateObject("Flash");
+    flash.AddComponent<Image>().trace_color_as = "flash";
+    flash.GetComponent<Image>()->SetColor({1, 0, 0, 0});
+    flash.AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    flash.AddComponent<Text>().SetText("00:05");
+  });
+  world.Launch("Screen");
+  EXPECT_THAT(trace.OfType("flash"), IsEmpty());
+  EXPECT_THAT(trace.OfType("opacity"), IsEmpty());
+  EXPECT_THAT(trace.OfType("text"), IsEmpty());
+
+  GameObject& flash = *world.Find("Flash");
+  flash.GetComponent<Image>()->SetColor({1, 0, 0, 255});
+  flash.GetComponent<Image>()->SetColor({1, 0, 0, 255});  // no change, no event
+  flash.GetComponent<CanvasGroup>()->SetAlpha(1);
+  flash.GetComponent<Text>()->SetText("00:04");
+  ASSERT_EQ(trace.OfType("flash").size(), 1u);
+  EXPECT_EQ(trace.OfType("flash")[0]["a"], 255.0);
+  EXPECT_EQ(trace.OfType("flash")[0]["path"], "Flash");
+  ASSERT_EQ(trace.OfType("opacity").size(), 1u);
+  EXPECT_EQ(trace.OfType("opacity")[0]["value"], 1.0);
+  ASSERT_EQ(trace.OfType("text").size(), 1u);
+  EXPECT_EQ(trace.OfType("text")[0]["value"], "00:04");
+}
+
 // ---------------------------------------------------------------- sliders
 
 TEST(Sliders, AValueIsClampedToTheRangeAndRoundedForWholeNumbers) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,23 @@ TEST(WorldLifecycle, AFailingPostedActionIsLoggedAndTheFrameGoesOn) {
 }
 
 // ---------------------------------------------------------------- frame calls
+
+TEST(WorldLifecycle, ActionsPostedFromOtherThreadsRunOnTheNextFrameInTheirOrder) {
+  World world;
+  Journal journal;
+  auto& a = world.CreateObject("A").AddComponent<Recorder>("A", journal);
+  std::thread worker([&] {
+    world.PostFromAnyThread([&] { a.Say("first"); });
+    world.PostFromAnyThread([&] { a.Say("second"); });
+  });
+  worker.join();
+  world.Post([&] { a.Say("main"); });
+  EXPECT_THAT(From(journal, "A"), ElementsAre("A.Awake", "A.OnEnable"));
+  world.Frame(1.0 / 60);
+  // Both reach the frame's input step, before any Start or Update.
+  EXPECT_THAT(From(journal, "A"), ElementsAre("A.Awake", "A.OnEnable", "A.main", "A.first", "A.second", "A.Start",
+                                              "A.Update", "A.LateUpdate"));
+}
 
 TEST(WorldLifecycle, UpdateAndLateUpdateFollowCreationOrderNotStartOrder) {
   World world;
