@@ -1,0 +1,69 @@
+#pragma once
+
+#include <vector>
+
+#include "game/weapons/weapon_types.h"
+#include "platform/engine/widgets.h"
+
+class FlashScript;
+class Weapon2DScript;
+
+// The gameplay screen's owner of the weapon on screen: creates the chosen
+// weapon in its skin, lays out the controls for its kind, and turns the fire
+// button, the mode toggles and shaking into shots.
+class WeaponManagerScript : public engine::Component {
+ public:
+  void Start() override;
+  void Update() override;
+
+  // Bound to the gameplay screen's controls.
+  void OnPointerDown();
+  void OnPointerUp();
+  void ChangeValueOnToggle(int value);
+  void ShakeToggle();
+  void ReloadWeapon();
+  void ChangeFlashColorOnSlider(float Value);
+  void HomeScene();
+
+  // Called by the weapon after each shot with the bullets left.
+  void RemoveBullet(int index);
+
+  engine::Ref<engine::GameObject> ObjcurrentWeapon;
+  ShootingMode shootingMode = ShootingMode::SingleShot;
+  engine::Ref<FlashScript> flashScript;
+  engine::Ref<Weapon2DScript> SelectedWeapon;
+  std::vector<Weapons> AllWeapons;
+  std::vector<engine::Ref<engine::GameObject>> Bullets;
+  engine::Ref<engine::GameObject> BulletsParent;
+  engine::Ref<engine::GameObject> ReloadDialogue;
+  engine::Ref<engine::Image> TazerFiller;
+  bool StartFirring = false;
+  float ShakeDetectionThreshold = 2.0f;
+  int CurrentWeapon = 0;
+  int CurrentSkin = 0;
+  bool IsShakeOn = false;
+  engine::Ref<engine::GameObject> SingleToggleButton;
+  engine::Ref<engine::GameObject> BurstToggleButton;
+  engine::Ref<engine::GameObject> AutoToggleButton;
+  engine::Ref<engine::GameObject> ShakeToggleButton;
+  engine::Ref<engine::GameObject> ColderSilder;
+  engine::Ref<engine::GameObject> ReloadToggleButton;
+  engine::Ref<engine::GameObject> WeatherToggleButton;
+  engine::Ref<engine::GameObject> BulletsBase;
+  engine::Ref<engine::GameObject> TazerFillBase;
+  engine::Ref<engine::GameObject> MainFireButton;
+  engine::Ref<engine::CanvasGroup> MainUICanvesGroup;
+  engine::Ref<engine::Text> ReloadBtnText;
+  engine::Ref<engine::Text> ReloadLabelText;
+  int FlashValue_Red = 255;
+  int FlashValue_Blue = 255;
+  int FlashValue_Green = 255;
+  int FlashValue_ = 1530;
+
+ private:
+  void ConfigGun();
+  void ConfigUI();
+  void SetBullets();
+  void Firing();
+  engine::Sequence BrustFire();
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "mediation/ads/ads_types.h"
+#include "platform/engine/scene_object.h"
+
+// The one object of the mediation layer that the game talks to. The game
+// asks only while `Instance` exists; until the mediation root is part of the
+// first scene, no instance is made and every request is skipped.
+class CustomAdsScript : public engine::Component {
+ public:
+  static engine::Ref<CustomAdsScript> Instance;
+
+  // Remote tuning values, with their defaults until remote values arrive.
+  bool REVIEW_BOOL = false;
+  bool SHOW_VERBOSE = false;
+  double START_AD_TIME = -1.0;
+  double AD_TIME = 20.0;
+  bool DIRECT_IN_GAME = false;
+  int64_t ADS_LOADING_STRATEGY = 0;
+  bool AdmobInterOnStart = false;
+  double RewardedInterTimer = -1.0;
+  bool VideoDialogue = false;
+  bool LimitedAd = false;
+
+  void ShowBanner(BannerType bannerType, BannerPosition adPosition, bool BannerOnBottomAndSqaureBannerOnTop);
+  void ShowIntersitial(const std::string& placement, InterstitialType type, bool WithTimer, bool ResetTimer);
+  void ShowRewardedVideo(const std::string& EventTextToSend, std::function<void()> RewardCallBack);
+};
