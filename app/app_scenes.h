@@ -12,6 +12,9 @@ namespace armory {
 // are, the app opens on the engine demo.
 void RegisterAppScenes(engine::World& world);
 std::string_view FirstScene();
+// The scene that holds the gameplay screen; `start gameplay` launches the
+// first scene and runs until this one is up.
+std::string_view GameplayScene();
 std::vector<std::string> AppSceneNames();
 
 }  // namespace armory
