@@ -1,14 +1,24 @@
 #include "app/app_scenes.h"
 
+#include <string>
+
 #include "app/demo/demo_scenes.h"
+#include "game/scenes/gameplay_scene.h"
+#include "game/scenes/startup_scene.h"
 
 namespace armory {
 
-void RegisterAppScenes(engine::World& world) { demo::RegisterScenes(world); }
+// The engine demo stays registered beside the game's scenes, so scenarios
+// can still open it by name (`launch DemoHome`).
+void RegisterAppScenes(engine::World& world) {
+  world.RegisterScene(std::string(scenes::kStartupScene), [](engine::World& w) { scenes::BuildStartup(w); });
+  world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHome(w); });
+  demo::RegisterScenes(world);
+}
 
-std::string_view FirstScene() { return demo::kHomeScene; }
+std::string_view FirstScene() { return scenes::kStartupScene; }
 
-std::string_view GameplayScene() { return "Home"; }
+std::string_view GameplayScene() { return scenes::kHomeScene; }
 
 std::vector<std::string> AppSceneNames() {
   engine::World scratch;

@@ -8,8 +8,8 @@
 
 namespace armory {
 
-// The app's scenes. The game's own scenes are not written yet; until they
-// are, the app opens on the engine demo.
+// The app's scenes: the game's ("Startup", the first, and "Home") and the
+// engine demo's (DemoHome, DemoOther).
 void RegisterAppScenes(engine::World& world);
 std::string_view FirstScene();
 // The scene that holds the gameplay screen; `start gameplay` launches the

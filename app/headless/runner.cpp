@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/sim/device_profile.h"
 #include "platform/sim/frame_driver.h"
 #include "platform/sim/sensors.h"
+#include "platform/sim/sim_platform.h"
 #include "platform/sim/trace_writer.h"
 
 namespace armory::headless {
@@ -26,6 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using engine::GameObject;
 using Json = nlohmann::ordered_json;
+
+// How long `start gameplay` lets the app take through its opening screens.
+constexpr double kStartGameplaySeconds = 10;
 
 // The trace as the writer prints it, with the log lines kept for `log`
 // conditions.
@@ -75,10 +80,21 @@ std::string HiddenBecause(const GameObject& object) {
   return "it is inactive";
 }
 
+// A number as the trace and the messages show it: the shortest text that
+// reads back as the same float.
+std::string FloatText(float value) { return engine::FormatPrefValue(engine::PrefValue(value)); }
+
 class ScenarioRun {
  public:
-  ScenarioRun(const Scenario& scenario, engine::World& world, RunTrace& trace, std::ostream& err)
-      : scenario_(scenario), world_(world), trace_(trace), err_(err), driver_(world) {
+  ScenarioRun(const Scenario& scenario, const AppDefinition& app, engine::World& world, sim::SimPlatform& platform,
+              RunTrace& trace, std::ostream& err)
+      : scenario_(scenario),
+        app_(app),
+        world_(world),
+        platform_(platform),
+        trace_(trace),
+        err_(err),
+        driver_(world) {
     driver_.SetBeforeFrame([this](double frame_time) { sensors_.BeforeFrame(world_, frame_time); });
   }
 
@@ -109,8 +125,10 @@ class ScenarioRun {
         return -1;
       case Kind::kLaunch:
         profile_.ApplyTo(world_);
-        world_.Launch(step.scene.empty() ? FirstScene() : std::string_view(step.scene));
+        world_.Launch(step.scene.empty() ? std::string_view(app_.first_scene) : std::string_view(step.scene));
         return -1;
+      case Kind::kStart:
+        return StartGameplay(step);
       case Kind::kRun:
         driver_.RunFor(step.seconds);
         return -1;
@@ -152,8 +170,96 @@ class ScenarioRun {
              << v.found << ")\n";
         return kExitFailed;
       }
+      case Kind::kPermission:
+        return Permission(step);
+      case Kind::kJava:
+        JavaFault(step);
+        return -1;
+      case Kind::kSlide:
+        return Slide(step);
     }
     return -1;
+  }
+
+  int StartGameplay(const Step& step) {
+    profile_.ApplyTo(world_);
+    world_.Launch(app_.first_scene);
+    // Up means the scene is loaded and everything on it has started, the
+    // weapon its manager makes included, so the next step can fire at once.
+    const bool reached = driver_.RunUntil(
+        [&] {
+          return (world_.ActiveSceneName() == app_.gameplay_scene && !world_.StartsPending()) || world_.QuitCalled();
+        },
+        kStartGameplaySeconds);
+    if (world_.QuitCalled()) {
+      err_ << scenario_.name << ':' << step.line << ": the app quit before reaching the gameplay scene "
+           << app_.gameplay_scene << '\n';
+      return kExitFailed;
+    }
+    if (reached) return -1;
+    const std::string& scene = world_.ActiveSceneName();
+    err_ << scenario_.name << ':' << step.line << ": timed out after " << kStartGameplaySeconds
+         << " s waiting for the gameplay scene " << app_.gameplay_scene << " ("
+         << (scene.empty() ? std::string("no scene is loaded") : "the scene is " + scene) << ")\n";
+    return kExitFailed;
+  }
+
+  int Permission(const Step& step) {
+    using Answer = sim::SimPermissions::Answer;
+    sim::SimPermissions& permissions = platform_.Permissions();
+    const Answer answer = step.answer == "grant" ? Answer::kGrant : Answer::kRefuse;
+    if (step.automatic) {
+      permissions.SetAutoAnswer(step.answer == "off" ? std::nullopt : std::optional<Answer>(answer));
+      return -1;
+    }
+    if (permissions.AnswerOldest(answer)) return -1;
+    err_ << LineError(scenario_.name, step.line, "permission " + step.answer + " with no permission request open",
+                      "the app to ask first (its request is a permission event without an answer), or permission auto " +
+                          step.answer + " before it asks")
+         << '\n';
+    return kExitFailed;
+  }
+
+  void JavaFault(const Step& step) {
+    sim::SimJavaBridge& java = platform_.Java();
+    switch (step.java_fault) {
+      case Step::JavaFault::kMissing:
+        java.MakeMissing(step.java_class, step.java_member);
+        break;
+      case Step::JavaFault::kThrow:
+        java.MakeThrow(step.java_class, step.java_member, step.message);
+        break;
+      case Step::JavaFault::kRestore:
+        java.Restore(step.java_class, step.java_member);
+        break;
+    }
+  }
+
+  // The value reaches the slider at the start of the next frame, as a drag
+  // would, and is recorded with what it did.
+  int Slide(const Step& step) {
+    GameObject* target = Target(step);
+    if (!target) return kExitBadInput;
+    engine::Ref<GameObject> ref(target);
+    world_.Post([this, ref, path = step.path, value = step.number] {
+      std::string result = "gone";
+      if (GameObject* object = ref.Get())
+        result = engine::Input::ResultName(engine::Input::SetSlider(*object, static_cast<float>(value)));
+      world_.Trace("input", {{"action", "slide"}, {"path", path}, {"value", value}, {"result", result}});
+    });
+    driver_.Step();
+    return -1;
+  }
+
+  // The object a step acts on; null, with the bad line written, when there
+  // is none.
+  GameObject* Target(const Step& step) {
+    GameObject* target = world_.Find(step.path);
+    if (!target)
+      err_ << LineError(scenario_.name, step.line, "no object at " + step.path,
+                        "an existing path (" + NearestPathsText(world_, step.path) + ")")
+           << '\n';
+    return target;
   }
 
   // A preset is written to the store at once, as if an earlier session had
@@ -167,13 +273,8 @@ class ScenarioRun {
   }
 
   int Touch(const Step& step) {
-    GameObject* target = world_.Find(step.path);
-    if (!target) {
-      err_ << LineError(scenario_.name, step.line, "no object at " + step.path,
-                        "an existing path (" + NearestPathsText(world_, step.path) + ")")
-           << '\n';
-      return kExitBadInput;
-    }
+    GameObject* target = Target(step);
+    if (!target) return kExitBadInput;
     engine::Ref<GameObject> ref(target);
     const bool down = step.kind != Step::Kind::kRelease;
     const bool up = step.kind != Step::Kind::kPress;
@@ -258,8 +359,48 @@ class ScenarioRun {
           if (line.find(c.subject) != std::string::npos) return {true, {}};
         return {false, "none of the " + std::to_string(logs.size()) + " log lines contains it"};
       }
+      case CKind::kTorch: {
+        const bool on = platform_.Java().TorchOn();
+        return {on == (c.subject == "on"), on ? "the torch is on" : "the torch is off"};
+      }
+      case CKind::kText:
+      case CKind::kFill:
+      case CKind::kOpacity:
+        return CompareWidget(c, explain);
     }
     return {};
+  }
+
+  // A widget's text, fill or opacity. An object that is not there never
+  // holds: an until goes on waiting for it, an expect names the nearest.
+  Verdict CompareWidget(const Condition& c, bool explain) const {
+    using CKind = Condition::Kind;
+    const GameObject* object = world_.Find(c.subject);
+    if (!object) {
+      if (!explain) return {false, {}};
+      return {false, "no object at " + c.subject + "; " + NearestPathsText(world_, c.subject)};
+    }
+    if (c.kind == CKind::kText) {
+      const auto* text = object->GetComponent<engine::Text>();
+      if (!text) return {false, "it has no Text"};
+      return {Compare(text->Value(), c.op, c.text), "the text is " + engine::FormatPrefValue(text->Value())};
+    }
+    float value = 0;
+    std::string what;
+    if (c.kind == CKind::kFill) {
+      const auto* image = object->GetComponent<engine::Image>();
+      if (!image) return {false, "it has no Image"};
+      value = image->FillAmount();
+      what = "the fill is ";
+    } else {
+      const auto* group = object->GetComponent<engine::CanvasGroup>();
+      if (!group) return {false, "it has no CanvasGroup"};
+      value = group->Alpha();
+      what = "the opacity is ";
+    }
+    // Compared as floats, as the widget keeps it, so 0.1 equals a fill of 0.1.
+    return {Compare(static_cast<double>(value), c.op, static_cast<double>(static_cast<float>(c.number))),
+            what + FloatText(value)};
   }
 
   Verdict ComparePref(const Condition& c) const {
@@ -280,7 +421,9 @@ class ScenarioRun {
   }
 
   const Scenario& scenario_;
+  const AppDefinition& app_;
   engine::World& world_;
+  sim::SimPlatform& platform_;
   RunTrace& trace_;
   std::ostream& err_;
   sim::FrameDriver driver_;
@@ -331,6 +474,10 @@ std::unique_ptr<engine::Preferences> OpenStore(const std::string& data_dir, std:
 
 }  // namespace
 
+AppDefinition ArmoryApp() {
+  return {RegisterAppScenes, std::string(FirstScene()), std::string(GameplayScene())};
+}
+
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
   if (options.scenario_path.empty())
     return RunScenarioText(demo::kScenarioName, demo::ScenarioText(), options, out, err);
@@ -345,8 +492,15 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 
 int RunScenarioText(std::string_view name, std::string_view text, const RunOptions& options, std::ostream& out,
                     std::ostream& err) {
+  const AppDefinition app = options.app ? *options.app : ArmoryApp();
+  std::vector<std::string> scenes;
+  {
+    engine::World scratch;
+    app.register_scenes(scratch);
+    scenes = scratch.SceneNames();
+  }
   // The whole file is checked first, so a slip on its last line costs no run.
-  ParsedScenario parsed = ParseScenario(std::string(name), text, AppSceneNames());
+  ParsedScenario parsed = ParseScenario(std::string(name), text, scenes, app.gameplay_scene);
   if (!parsed.error.empty()) {
     err << parsed.error << '\n';
     return kExitBadInput;
@@ -373,9 +527,13 @@ int RunScenarioText(std::string_view name, std::string_view text, const RunOptio
   int code = kExitOk;
   {
     engine::World world(std::move(prefs));
-    RegisterAppScenes(world);
+    app.register_scenes(world);
     world.SetTraceSink(&trace);
-    code = ScenarioRun(parsed.scenario, world, trace, err).Run();
+    {
+      // One simulated phone per run, gone before its world is.
+      sim::SimPlatform platform(world);
+      code = ScenarioRun(parsed.scenario, app, world, platform, trace, err).Run();
+    }
     world.SetTraceSink(nullptr);
   }
   out.flush();

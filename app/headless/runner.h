@@ -1,15 +1,31 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+namespace engine {
+class World;
+}
 
 namespace armory::headless {
 
 // How a run ends.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;    // an expectation failed or an until timed out
+inline constexpr int kExitFailed = 1;    // an expectation failed, a wait timed out, an answer found no question
 inline constexpr int kExitBadInput = 2;  // a bad line, argument, file or folder
+
+// The app a run plays: its scenes, the one it opens on and the one that holds
+// the gameplay screen (empty: none yet).
+struct AppDefinition {
+  std::function<void(engine::World&)> register_scenes;
+  std::string first_scene;
+  std::string gameplay_scene;
+};
+
+// Armory itself (app/app_scenes.h).
+AppDefinition ArmoryApp();
 
 struct RunOptions {
   std::string scenario_path;  // empty: the built-in demo
@@ -17,6 +33,8 @@ struct RunOptions {
   std::string data_dir;       // the durable store's folder; empty: a fresh in-memory store
   // In-process callers may take the JSON lines here instead of a file.
   std::ostream* json_lines = nullptr;
+  // Tests may play scenes of their own; null plays ArmoryApp().
+  const AppDefinition* app = nullptr;
 };
 
 // Plays a scenario on the sim in virtual time: the readable trace goes to

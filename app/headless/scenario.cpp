@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/sim/device_profile.h"
+#include "platform/sim/sim_java_bridge.h"
 
 namespace armory::headless {
 
@@ -35,6 +36,11 @@ struct StepRule {
 constexpr std::string_view kDeviceUsage =
     "device KEY=VALUE ... with memory=MB, id=TEXT, package=TEXT, network=none|mobile|local, seed=N";
 
+constexpr std::string_view kPermissionUsage = "permission grant|refuse or permission auto grant|refuse|off";
+constexpr std::string_view kJavaUsage =
+    "java missing CLASS [METHOD], java throw CLASS METHOD \"MESSAGE\" or java restore CLASS [METHOD]";
+constexpr std::string_view kJavaThrowUsage = "java throw CLASS METHOD \"MESSAGE\"";
+
 constexpr StepRule kSteps[] = {
     {"device", Kind::kDevice, kDeviceUsage, 1, -1, false, false},
     {"pref", Kind::kPref, "pref KEY int|float|string VALUE", 3, 3, false, false},
@@ -52,6 +58,13 @@ constexpr StepRule kSteps[] = {
     {"quit", Kind::kQuit, "quit", 0, 0, true, false},
     {"tree", Kind::kTree, "tree", 0, 0, true, false},
     {"expect", Kind::kExpect, "expect CONDITION", 1, -1, false, false},
+    // Answering needs the app (it is the app that asks); setting the
+    // automatic answer may come first, for a request made at start-up.
+    {"permission", Kind::kPermission, kPermissionUsage, 1, 2, false, false},
+    {"java", Kind::kJava, kJavaUsage, 2, 4, false, false},
+    {"slide", Kind::kSlide, "slide PATH VALUE", 2, 2, true, true},
+    // Launches the app itself, so it stands where launch would.
+    {"start", Kind::kStart, "start gameplay", 1, 1, false, false},
 };
 
 const StepRule* FindStep(std::string_view word) {
@@ -181,28 +194,37 @@ std::string ExpectedFromProfile(std::string message) {
   return head.ends_with('=') ? head + tail : head + ", " + tail;
 }
 
-std::string SceneList(const std::vector<std::string>& scenes) {
+// "a, b or c".
+std::string OneOf(const std::vector<std::string>& names) {
   std::string out;
-  for (size_t i = 0; i < scenes.size(); ++i) {
-    if (i) out += i + 1 == scenes.size() ? " or " : ", ";
-    out += scenes[i];
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) out += i + 1 == names.size() ? " or " : ", ";
+    out += names[i];
   }
   return out;
 }
 
 MaybeProblem KnownScene(const std::string& name, const std::vector<std::string>& scenes) {
   if (std::find(scenes.begin(), scenes.end(), name) != scenes.end()) return std::nullopt;
-  return Problem{"unknown scene '" + name + "'", "a scene of the app: " + SceneList(scenes)};
+  return Problem{"unknown scene '" + name + "'", "a scene of the app: " + OneOf(scenes)};
 }
 
 // ---------------------------------------------------------------- conditions
 
-struct OpSpec {
+struct OpWord {
   std::string_view text;
   CompareOp op;
 };
-constexpr OpSpec kOps[] = {{"==", CompareOp::kEq}, {"!=", CompareOp::kNe}, {"<", CompareOp::kLt},
+constexpr OpWord kOps[] = {{"==", CompareOp::kEq}, {"!=", CompareOp::kNe}, {"<", CompareOp::kLt},
                            {"<=", CompareOp::kLe}, {">", CompareOp::kGt},  {">=", CompareOp::kGe}};
+
+MaybeProblem ParseOp(const std::string& op, std::string_view usage, CompareOp& out) {
+  auto it = std::find_if(std::begin(kOps), std::end(kOps), [&](const OpWord& s) { return s.text == op; });
+  if (it == std::end(kOps))
+    return Problem{"unknown comparison '" + op + "'", std::string(usage) + " with OP one of == != < <= > >="};
+  out = it->op;
+  return std::nullopt;
+}
 
 MaybeProblem ParseCondition(std::string_view line, const std::vector<Word>& words, size_t first, size_t last,
                             const std::vector<std::string>& scenes, Condition& out) {
@@ -240,11 +262,7 @@ MaybeProblem ParseCondition(std::string_view line, const std::vector<Word>& word
     if (auto p = arity(4, "pref KEY OP VALUE")) return p;
     out.kind = Condition::Kind::kPref;
     out.subject = words[first + 1].text;
-    const std::string& op = words[first + 2].text;
-    auto it = std::find_if(std::begin(kOps), std::end(kOps), [&](const OpSpec& s) { return s.text == op; });
-    if (it == std::end(kOps))
-      return Problem{"unknown comparison '" + op + "'", "pref KEY OP VALUE with OP one of == != < <= > >="};
-    out.op = it->op;
+    if (auto p = ParseOp(words[first + 2].text, "pref KEY OP VALUE", out.op)) return p;
     const Word& value = words[first + 3];
     if (value.quoted) {
       out.text_value = true;
@@ -255,13 +273,109 @@ MaybeProblem ParseCondition(std::string_view line, const std::vector<Word>& word
     }
     return std::nullopt;
   }
+  if (head == "text") {
+    constexpr std::string_view kUsage = "text PATH == \"VALUE\" or text PATH != \"VALUE\"";
+    if (auto p = arity(4, kUsage)) return p;
+    out.kind = Condition::Kind::kText;
+    out.subject = words[first + 1].text;
+    const std::string& op = words[first + 2].text;
+    if (op != "==" && op != "!=") return Problem{"unknown comparison '" + op + "' for a text", std::string(kUsage)};
+    out.op = op == "==" ? CompareOp::kEq : CompareOp::kNe;
+    out.text_value = true;
+    out.text = words[first + 3].text;
+    return std::nullopt;
+  }
+  if (head == "torch") {
+    if (auto p = arity(2, "torch on|off")) return p;
+    out.kind = Condition::Kind::kTorch;
+    out.subject = words[first + 1].text;
+    if (out.subject != "on" && out.subject != "off")
+      return Problem{"unknown torch state '" + out.subject + "'", "torch on|off"};
+    return std::nullopt;
+  }
+  if (head == "fill" || head == "opacity") {
+    const std::string usage = head + " PATH OP NUMBER";
+    if (auto p = arity(4, usage)) return p;
+    out.kind = head == "fill" ? Condition::Kind::kFill : Condition::Kind::kOpacity;
+    out.subject = words[first + 1].text;
+    if (auto p = ParseOp(words[first + 2].text, usage, out.op)) return p;
+    const Word& value = words[first + 3];
+    if (value.quoted || !ParseDouble(value.text, out.number))
+      return Problem{"'" + value.text + "' is not a number", usage + ", such as " + head + " " + out.subject + " >= 0.5"};
+    return std::nullopt;
+  }
   return Problem{"unknown condition '" + head + "'", std::string(kConditionUsage)};
 }
 
 // ---------------------------------------------------------------- steps
 
+MaybeProblem ParsePermission(const std::vector<Word>& words, Step& step) {
+  const std::string& first = words[1].text;
+  const bool answer = first == "grant" || first == "refuse";
+  if (first != "auto" && !answer) return Problem{"unknown permission answer '" + first + "'", std::string(kPermissionUsage)};
+  if (answer) {
+    if (words.size() > 2)
+      return Problem{"permission " + first + " takes no word after '" + first + "', found " +
+                         std::to_string(words.size() - 2),
+                     "permission grant|refuse"};
+    step.answer = first;
+    return std::nullopt;
+  }
+  if (words.size() < 3) return Problem{"permission auto without an answer", "permission auto grant|refuse|off"};
+  step.automatic = true;
+  step.answer = words[2].text;
+  if (step.answer != "grant" && step.answer != "refuse" && step.answer != "off")
+    return Problem{"unknown automatic answer '" + step.answer + "'", "permission auto grant|refuse|off"};
+  return std::nullopt;
+}
+
+// The class and member must be ones the simulated phone has: a fault on a
+// misspelt name would never fire, and the scenario would pass for nothing.
+MaybeProblem ParseJava(const std::vector<Word>& words, Step& step) {
+  using Fault = Step::JavaFault;
+  const std::string& action = words[1].text;
+  if (action == "missing") {
+    step.java_fault = Fault::kMissing;
+  } else if (action == "throw") {
+    step.java_fault = Fault::kThrow;
+  } else if (action == "restore") {
+    step.java_fault = Fault::kRestore;
+  } else {
+    return Problem{"unknown java fault '" + action + "'", std::string(kJavaUsage)};
+  }
+  if (step.java_fault == Fault::kThrow && words.size() != 5)
+    return Problem{"java throw takes 3 words after 'throw', found " + std::to_string(words.size() - 2),
+                   std::string(kJavaThrowUsage)};
+  if (step.java_fault != Fault::kThrow && words.size() > 4)
+    return Problem{"java " + action + " takes 1 or 2 words after '" + action + "', found " +
+                       std::to_string(words.size() - 2),
+                   "java " + action + " CLASS [METHOD]"};
+  step.java_class = words[2].text;
+  if (words.size() > 3) step.java_member = words[3].text;
+
+  const auto classes = sim::SimJavaBridge::SimulatedClasses();
+  auto known = std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return c.first == step.java_class; });
+  if (known == classes.end()) {
+    std::vector<std::string> names;
+    for (const auto& c : classes) names.push_back(c.first);
+    return Problem{"unknown Java class '" + step.java_class + "'", "one of the simulated classes: " + OneOf(names)};
+  }
+  const std::vector<std::string>& members = known->second;
+  if (!step.java_member.empty() && std::find(members.begin(), members.end(), step.java_member) == members.end())
+    return Problem{step.java_class + " has no member '" + step.java_member + "'",
+                   "one of its members: " + OneOf(members)};
+  if (step.java_fault == Fault::kThrow) {
+    step.message = words[4].text;
+    if (step.message.empty())
+      return Problem{"empty message",
+                     std::string(kJavaThrowUsage) + " with the text the call throws, such as "
+                                                    "\"java.lang.RuntimeException: torch busy\""};
+  }
+  return std::nullopt;
+}
+
 MaybeProblem ParseStep(const StepRule& rule, std::string_view line, const std::vector<Word>& words,
-                       const std::vector<std::string>& scenes, Step& step) {
+                       const std::vector<std::string>& scenes, std::string_view gameplay_scene, Step& step) {
   const int values = static_cast<int>(words.size()) - 1;
   if (values < rule.min_values || (rule.max_values >= 0 && values > rule.max_values)) {
     std::string takes;
@@ -339,6 +453,25 @@ MaybeProblem ParseStep(const StepRule& rule, std::string_view line, const std::v
       return std::nullopt;
     case Kind::kExpect:
       return ParseCondition(line, words, 1, words.size(), scenes, step.condition);
+    case Kind::kPermission:
+      return ParsePermission(words, step);
+    case Kind::kJava:
+      return ParseJava(words, step);
+    case Kind::kSlide:
+      step.path = value(0).text;
+      if (value(1).quoted || !ParseDouble(value(1).text, step.number))
+        return Problem{"'" + value(1).text + "' is not a number",
+                       std::string(rule.usage) + ", such as slide Canvas/Volume 0.5"};
+      return std::nullopt;
+    case Kind::kStart: {
+      if (value(0).text != "gameplay") return Problem{"unknown start '" + value(0).text + "'", "start gameplay"};
+      const bool known = !gameplay_scene.empty() &&
+                         std::find(scenes.begin(), scenes.end(), gameplay_scene) != scenes.end();
+      if (!known)
+        return Problem{"start gameplay, but the app has no scene '" + std::string(gameplay_scene) + "' to reach",
+                       "launch [SCENE] with a scene of the app: " + OneOf(scenes)};
+      return std::nullopt;
+    }
     case Kind::kPause:
     case Kind::kResume:
     case Kind::kQuit:
@@ -355,8 +488,12 @@ class OrderCheck {
     const std::string word(rule.word);
     if (quit_line_)
       return Problem{word + " after quit at line " + std::to_string(quit_line_), "quit to be the last step"};
-    const bool needs_app = rule.needs_app || (rule.kind == Kind::kExpect && step.condition.NeedsApp());
+    const bool needs_app = rule.needs_app || (rule.kind == Kind::kExpect && step.condition.NeedsApp()) ||
+                           (rule.kind == Kind::kPermission && !step.automatic);
     if (needs_app && !launch_line_) {
+      if (rule.kind == Kind::kPermission)
+        return Problem{"permission " + step.answer + " before launch",
+                       "launch first (the app asks), or permission auto " + step.answer + " to answer in advance"};
       if (rule.kind == Kind::kNetwork)
         return Problem{"network before launch", "device network=none|mobile|local before launch, or launch first"};
       return Problem{word + " before launch", "launch first"};
@@ -371,6 +508,12 @@ class OrderCheck {
         if (launch_line_)
           return Problem{"second launch (the app was launched at line " + std::to_string(launch_line_) + ")",
                          "launch exactly once"};
+        launch_line_ = step.line;
+        break;
+      case Kind::kStart:
+        if (launch_line_)
+          return Problem{"start gameplay after the launch at line " + std::to_string(launch_line_),
+                         "launch or start gameplay, once: start gameplay launches the app itself"};
         launch_line_ = step.line;
         break;
       case Kind::kPause:
@@ -404,7 +547,7 @@ class OrderCheck {
 }  // namespace
 
 std::string_view CompareOpText(CompareOp op) {
-  for (const OpSpec& s : kOps)
+  for (const OpWord& s : kOps)
     if (s.op == op) return s.text;
   return "?";
 }
@@ -420,7 +563,8 @@ std::string LineError(std::string_view name, int line, std::string_view what, st
   return out;
 }
 
-ParsedScenario ParseScenario(std::string name, std::string_view text, const std::vector<std::string>& scenes) {
+ParsedScenario ParseScenario(std::string name, std::string_view text, const std::vector<std::string>& scenes,
+                             std::string_view gameplay_scene) {
   ParsedScenario parsed;
   parsed.scenario.name = std::move(name);
   OrderCheck order;
@@ -445,7 +589,7 @@ ParsedScenario ParseScenario(std::string name, std::string_view text, const std:
       } else {
         step.kind = rule->kind;
         step.text = line.text;
-        problem = ParseStep(*rule, raw, line.words, scenes, step);
+        problem = ParseStep(*rule, raw, line.words, scenes, gameplay_scene, step);
         if (!problem) problem = order.Take(*rule, step);
       }
     }

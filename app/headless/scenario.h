@@ -19,9 +19,9 @@ enum class CompareOp { kEq, kNe, kLt, kLe, kGt, kGe };
 std::string_view CompareOpText(CompareOp op);
 
 struct Condition {
-  enum class Kind { kScene, kActive, kInactive, kPref, kMissing, kLog };
+  enum class Kind { kScene, kActive, kInactive, kPref, kMissing, kLog, kText, kTorch, kFill, kOpacity };
   Kind kind = Kind::kScene;
-  std::string subject;  // the scene, path, key or log text
+  std::string subject;  // the scene, path, key or log text; "on" or "off" for the torch
   CompareOp op = CompareOp::kEq;
   bool text_value = false;  // the value was quoted: compared as text
   std::string text;
@@ -49,7 +49,12 @@ struct Step {
     kQuit,
     kTree,
     kExpect,
+    kPermission,
+    kJava,
+    kSlide,
+    kStart,
   };
+  enum class JavaFault { kMissing, kThrow, kRestore };
   Kind kind = Kind::kRun;
   int line = 0;
   std::string text;  // the line without its comment, trimmed
@@ -64,6 +69,13 @@ struct Step {
   engine::PrefValue value;                                    // pref
   engine::NetworkReachability network = engine::NetworkReachability::NotReachable;
   Condition condition;  // until, expect
+  double number = 0;    // slide
+  // permission: grant or refuse, or with `automatic` also off
+  std::string answer;
+  bool automatic = false;
+  JavaFault java_fault = JavaFault::kMissing;  // java
+  std::string java_class, java_member;         // java; an empty member is the whole class
+  std::string message;                         // java throw
 };
 
 struct Scenario {
@@ -78,13 +90,16 @@ struct ParsedScenario {
   std::string error;
 };
 
-// `scenes` are the names `launch` and `scene ==` may use.
-ParsedScenario ParseScenario(std::string name, std::string_view text, const std::vector<std::string>& scenes);
+// `scenes` are the names `launch` and `scene ==` may use; `gameplay_scene` is
+// where `start gameplay` goes (empty: the app has none yet).
+ParsedScenario ParseScenario(std::string name, std::string_view text, const std::vector<std::string>& scenes,
+                             std::string_view gameplay_scene = {});
 
 // "NAME:LINE: what; expected expected".
 std::string LineError(std::string_view name, int line, std::string_view what, std::string_view expected);
 
 inline constexpr std::string_view kConditionUsage =
-    "scene == NAME, active PATH, inactive PATH, pref KEY OP VALUE, missing KEY or log \"TEXT\"";
+    "scene == NAME, active PATH, inactive PATH, pref KEY OP VALUE, missing KEY, log \"TEXT\", "
+    "text PATH == \"VALUE\", torch on|off, fill PATH OP NUMBER or opacity PATH OP NUMBER";
 
 }  // namespace armory::headless

@@ -25,6 +25,7 @@ class FlashScript : public engine::Component {
   bool IsFlashing = false;
 
  private:
+  void OnDisable() override;
   engine::Sequence TurnFlashOff();
   engine::Sequence TurnFlashOff_ForTimer();
   void SetFlashAlpha(float alpha);

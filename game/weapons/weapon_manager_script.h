@@ -27,6 +27,12 @@ class WeaponManagerScript : public engine::Component {
 
   // Called by the weapon after each shot with the bullets left.
   void RemoveBullet(int index);
+  // The banner's switch between its gameplay form (false) and its reload-
+  // dialogue form (true), asked for by the weapon and by the reload. It goes
+  // to the configuration object when there is one; the listeners of
+  // onReloadBannerSwitch hear it either way, as the banner itself belongs to
+  // the ads layer and may well be absent.
+  void SwitchReloadBanner(bool IsReloadPopUpActive);
 
   engine::Ref<engine::GameObject> ObjcurrentWeapon;
   ShootingMode shootingMode = ShootingMode::SingleShot;
@@ -59,6 +65,8 @@ class WeaponManagerScript : public engine::Component {
   int FlashValue_Blue = 255;
   int FlashValue_Green = 255;
   int FlashValue_ = 1530;
+
+  engine::Event<bool> onReloadBannerSwitch;
 
  private:
   void ConfigGun();

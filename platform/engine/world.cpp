@@ -267,6 +267,12 @@ void World::Wake(Component& c) {
   }
 }
 
+bool World::StartsPending() const {
+  for (const Component* c : pending_start_)
+    if (!c->destroyed_ && c->ActiveAndEnabled()) return true;
+  return false;
+}
+
 void World::QueueStart(Component& c) {
   if (c.started_ || c.start_pending_) return;
   c.start_pending_ = true;

@@ -172,6 +172,9 @@ class World {
   // Called after each frame, for the renderer.
   void SetRenderHook(std::function<void(World&)> hook) { render_hook_ = std::move(hook); }
   bool InFrame() const { return in_frame_; }
+  // Some shown, enabled component still waits for its Start (a screen that
+  // has just loaded, or the objects its Starts made).
+  bool StartsPending() const;
   // A scene or template builder is laying objects out: what it sets is the
   // initial state, not a change worth a trace event.
   bool Building() const { return build_depth_ > 0; }

@@ -57,10 +57,10 @@ TEST(AppBinary, TraceIsJsonLinesAndTheSameOnEveryRun) {
 TEST(AppBinary, DataDirKeepsPreferencesAcrossRuns) {
   ScratchDir dir;
   WriteText(dir / "one.scn",
-            "pref Kept string \"from run one\"\nlaunch\ntap Canvas/FireButton\nexpect pref DemoShots == 1\n");
+            "pref Kept string \"from run one\"\nlaunch DemoHome\ntap Canvas/FireButton\nexpect pref DemoShots == 1\n");
   WriteText(dir / "two.scn",
             "expect pref Kept == \"from run one\"\nexpect pref DemoShots == 1\n"
-            "launch\ntap Canvas/FireButton\nexpect log \"Shot 2\"\n");
+            "launch DemoHome\ntap Canvas/FireButton\nexpect log \"Shot 2\"\n");
   WriteText(dir / "fresh.scn", "expect missing Kept\nexpect missing DemoShots\n");
 
   const RunResult one = RunBinary({"--headless", "--scenario", "one.scn", "--data-dir", "data"}, dir.Path());
@@ -91,7 +91,7 @@ TEST(AppBinary, DamagedStoreIsReportedAndTheRunGoesOn) {
   ScratchDir dir;
   fs::create_directory(dir / "data");
   WriteText(dir / "data/preferences.sqlite3", "this is not a database, just text that is long enough to be read");
-  WriteText(dir / "s.scn", "launch\ntap Canvas/FireButton\nexpect pref DemoShots == 1\n");
+  WriteText(dir / "s.scn", "launch DemoHome\ntap Canvas/FireButton\nexpect pref DemoShots == 1\n");
   const RunResult run = RunBinary({"--headless", "--scenario", "s.scn", "--data-dir", "data"}, dir.Path());
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_THAT(run.err, StartsWith("preferences: "));

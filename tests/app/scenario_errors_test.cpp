@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"device memory", "t.scn:1: 'memory' is not a KEY=VALUE setting; expected device KEY=VALUE"},
         BadLine{"launch\nnetwork wifi", "t.scn:2: unknown network 'wifi'; expected network none|mobile|local"},
         BadLine{"launch Nowhere",
-                "t.scn:1: unknown scene 'Nowhere'; expected a scene of the app: DemoHome or DemoOther"},
+                "t.scn:1: unknown scene 'Nowhere'; expected a scene of the app: DemoHome, DemoOther, Home or Startup"},
         // conditions
         BadLine{"launch\nexpect", "t.scn:2: expect takes at least 1 word after it, found 0; expected expect CONDITION"},
         BadLine{"launch\nexpect sceen == DemoHome",
@@ -135,17 +135,17 @@ TEST_P(AppMissingPath, NamesTheNearestPaths) {
 INSTANTIATE_TEST_SUITE_P(
     App, AppMissingPath,
     ::testing::Values(
-        MissingPath{"launch\nrun 0.1\ntap Canvas/FireButon",
+        MissingPath{"launch DemoHome\nrun 0.1\ntap Canvas/FireButon",
                     "t.scn:3: no object at Canvas/FireButon; expected an existing path (nearest: Canvas/FireButton, "},
         // Left out its parent: the object of that name comes first.
-        MissingPath{"launch\npress FireButton",
+        MissingPath{"launch DemoHome\npress FireButton",
                     "t.scn:2: no object at FireButton; expected an existing path (nearest: "
                     "Canvas/FireButton, "},
-        MissingPath{"launch\nhold Canvas/Panel/Closed 1",
+        MissingPath{"launch DemoHome\nhold Canvas/Panel/Closed 1",
                     "(nearest: Canvas/Panel/Close, Canvas/PanelToggle, Canvas/Panel)"},
         // Gone with the scene it belonged to.
         MissingPath{
-            "launch\ntap Canvas/NextButton\nrelease Canvas/FireButton",
+            "launch DemoHome\ntap Canvas/NextButton\nrelease Canvas/FireButton",
             "t.scn:3: no object at Canvas/FireButton; expected an existing path (nearest: Canvas/BackButton, "}));
 
 TEST(AppNearestPaths, AreAtMostThreeAndOnlyExistingOnes) {

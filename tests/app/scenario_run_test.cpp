@@ -74,26 +74,26 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"expect missing Nope", 0}, Case{"pref A int 1\nexpect missing A", 1},
         Case{"pref A string \"\"\nexpect missing A", 1},
         // scene and objects
-        Case{"launch\nexpect scene == DemoHome", 0}, Case{"launch\nexpect scene == DemoOther", 1},
-        Case{"launch DemoOther\nexpect scene == DemoOther", 0}, Case{"launch\nexpect active Canvas/FireButton", 0},
-        Case{"launch\nexpect inactive Canvas/Panel/Close", 0}, Case{"launch\nexpect active Canvas/Panel/Close", 1},
-        Case{"launch\nexpect inactive Canvas/FireButton", 1},
+        Case{"launch DemoHome\nexpect scene == DemoHome", 0}, Case{"launch DemoHome\nexpect scene == DemoOther", 1},
+        Case{"launch DemoOther\nexpect scene == DemoOther", 0}, Case{"launch DemoHome\nexpect active Canvas/FireButton", 0},
+        Case{"launch DemoHome\nexpect inactive Canvas/Panel/Close", 0}, Case{"launch DemoHome\nexpect active Canvas/Panel/Close", 1},
+        Case{"launch DemoHome\nexpect inactive Canvas/FireButton", 1},
         // a missing object fails an expectation either way; for until it is not active
-        Case{"launch\nexpect inactive Canvas/Nope", 1}, Case{"launch\nexpect active Canvas/Nope", 1},
-        Case{"launch\nuntil inactive Canvas/Nope timeout=0", 0},
-        Case{"launch\nuntil active Canvas/Nope timeout=0.1", 1},
+        Case{"launch DemoHome\nexpect inactive Canvas/Nope", 1}, Case{"launch DemoHome\nexpect active Canvas/Nope", 1},
+        Case{"launch DemoHome\nuntil inactive Canvas/Nope timeout=0", 0},
+        Case{"launch DemoHome\nuntil active Canvas/Nope timeout=0.1", 1},
         // the log since launch
-        Case{"launch\nexpect log \"Scenes loaded: 1\"", 0}, Case{"launch\nexpect log Loaded", 1},
-        Case{"launch\ntap Canvas/FireButton\nexpect log \"Shot 1\"", 0},
+        Case{"launch DemoHome\nexpect log \"Scenes loaded: 1\"", 0}, Case{"launch DemoHome\nexpect log Loaded", 1},
+        Case{"launch DemoHome\ntap Canvas/FireButton\nexpect log \"Shot 1\"", 0},
         // until runs frames until the condition holds
-        Case{"launch\nuntil inactive Canvas/Banner timeout=2.1\nexpect inactive Canvas/Banner", 0},
-        Case{"launch\nuntil log \"Clock 0:02\" timeout=3", 0},
-        Case{"launch\nuntil inactive Canvas/Banner timeout=1.9", 1},
+        Case{"launch DemoHome\nuntil inactive Canvas/Banner timeout=2.1\nexpect inactive Canvas/Banner", 0},
+        Case{"launch DemoHome\nuntil log \"Clock 0:02\" timeout=3", 0},
+        Case{"launch DemoHome\nuntil inactive Canvas/Banner timeout=1.9", 1},
         // Windows line ends and a byte order mark are fine
-        Case{"\xEF\xBB\xBFlaunch\r\nexpect scene == DemoHome\r\n", 0}));
+        Case{"\xEF\xBB\xBFlaunch DemoHome\r\nexpect scene == DemoHome\r\n", 0}));
 
 TEST(AppExpect, FailureEndsTheRunWithItsLine) {
-  const RunResult run = RunText("launch\nrun 0.1\nexpect scene == DemoOther # not yet\nrun 1");
+  const RunResult run = RunText("launch DemoHome\nrun 0.1\nexpect scene == DemoOther # not yet\nrun 1");
   EXPECT_EQ(run.code, headless::kExitFailed);
   EXPECT_EQ(run.err, "t.scn:3: expectation failed: scene == DemoOther (the scene is DemoHome)\n");
   // The step after it never ran.
@@ -111,23 +111,23 @@ TEST(AppExpect, FailureSaysWhatWasFound) {
            Found{"pref S string x\nexpect pref S == 1",
                  "t.scn:2: expectation failed: pref S == 1 (S is \"x\", text, not a number)\n"},
            Found{"pref A int 2\nexpect missing A", "t.scn:2: expectation failed: missing A (A is 2)\n"},
-           Found{"launch\nexpect active Canvas/Panel/Close",
+           Found{"launch DemoHome\nexpect active Canvas/Panel/Close",
                  "t.scn:2: expectation failed: active Canvas/Panel/Close (it is hidden with Canvas/Panel)\n"},
-           Found{"launch\nexpect inactive Canvas/Title",
+           Found{"launch DemoHome\nexpect inactive Canvas/Title",
                  "t.scn:2: expectation failed: inactive Canvas/Title (it is active)\n"},
-           Found{"launch\nexpect log   \"No such\"",
+           Found{"launch DemoHome\nexpect log   \"No such\"",
                  "t.scn:2: expectation failed: log   \"No such\" (none of the 1 log lines contains it)\n"},
        }) {
     const RunResult run = RunText(f.scenario);
     EXPECT_EQ(run.code, headless::kExitFailed) << f.scenario;
     EXPECT_EQ(run.err, f.line);
   }
-  const RunResult missing = RunText("launch\nexpect active Canvas/Panl");
+  const RunResult missing = RunText("launch DemoHome\nexpect active Canvas/Panl");
   EXPECT_THAT(missing.err, HasSubstr("(no object at Canvas/Panl; nearest: Canvas/Panel, "));
 }
 
 TEST(AppUntil, TimeoutFailsWithTheLineAndTheCondition) {
-  const RunResult run = RunText("launch\nuntil scene == DemoOther timeout=2.5\nrun 1");
+  const RunResult run = RunText("launch DemoHome\nuntil scene == DemoOther timeout=2.5\nrun 1");
   EXPECT_EQ(run.code, headless::kExitFailed);
   EXPECT_EQ(run.err, "t.scn:2: timed out after 2.5 s waiting for scene == DemoOther (the scene is DemoHome)\n");
   // It ran frames while it waited: the banner went at 2 s.
@@ -146,7 +146,7 @@ TEST(AppQuit, EndsTheRunWithExit0) {
 // plus click in the next, each recorded with what it did.
 TEST(AppInput, RecordsActionPathAndResult) {
   const RunResult run = RunText(
-      "launch\n"
+      "launch DemoHome\n"
       "tap Canvas/Panel/Close\n"  // hidden until the panel shows
       "tap Canvas/Title\n"        // text only, no control
       "tap Canvas/FireButton\n"
@@ -175,7 +175,7 @@ TEST(AppInput, RecordsActionPathAndResult) {
 TEST(AppHold, PressesRunsAndReleases) {
   // Down, then 1 s, then up: shots at 0, 0.25, 0.5, 0.75 and 1 s.
   const RunResult run =
-      RunText("launch\nhold Canvas/FireButton 1\nexpect pref DemoShots == 5\nrun 1\nexpect pref DemoShots == 5");
+      RunText("launch DemoHome\nhold Canvas/FireButton 1\nexpect pref DemoShots == 5\nrun 1\nexpect pref DemoShots == 5");
   EXPECT_EQ(run.code, headless::kExitOk) << run.err;
   const auto inputs = run.Events("input");
   ASSERT_EQ(inputs.size(), 2u);
@@ -196,7 +196,7 @@ TEST(AppTrace, RecordsEveryStepBeforeItRuns) {
 }
 
 TEST(AppTrace, TreeListsEveryObjectParentsFirst) {
-  const RunResult run = RunText("launch\ntree");
+  const RunResult run = RunText("launch DemoHome\ntree");
   ASSERT_EQ(run.code, headless::kExitOk) << run.err;
   const auto trees = run.Events("tree");
   ASSERT_EQ(trees.size(), 1u);
@@ -218,7 +218,7 @@ TEST(AppTrace, TreeListsEveryObjectParentsFirst) {
 
 TEST(AppTrace, PausedRunMovesOnlyTheRealClock) {
   const RunResult run =
-      RunText("launch\nrun 1\npause\nrun 10\nresume\nexpect log Paused\nexpect log Resumed\nrun 0.1\ntree");
+      RunText("launch DemoHome\nrun 1\npause\nrun 10\nresume\nexpect log Paused\nexpect log Resumed\nrun 0.1\ntree");
   ASSERT_EQ(run.code, headless::kExitOk) << run.err;
   const Json last = run.Events().back();
   EXPECT_NEAR(last["t"].get<double>(), 11.1, 1e-6);

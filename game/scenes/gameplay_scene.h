@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+#include "game/scenes/weapon_catalogue.h"
+#include "platform/engine/world.h"
+
+namespace scenes {
+
+// The scene that will hold the main menu, the selection screens and the
+// gameplay screen; for now it holds the gameplay screen alone, showing the
+// stored selection.
+inline constexpr std::string_view kHomeScene = "Home";
+
+// "Home" with the shipped catalogue.
+void BuildHome(engine::World& world);
+// "Home" with the given catalogue. When the app configuration object is not
+// there (the scene opened on its own), it is made first, as the first scene
+// would have.
+void BuildHome(engine::World& world, const WeaponCatalogue& catalogue);
+
+// The gameplay screen: the camera with the weather filters, the weapon
+// manager with the controls, the scene panel, the reload and info dialogues
+// and the screen flash. The weapon itself is made by the manager at start.
+void BuildGameplayScreen(engine::World& world, const WeaponCatalogue& catalogue);
+
+// Texts of the reload dialogue for guns (a tazer's are its own).
+inline constexpr std::string_view kReloadLabel = "Out of ammo! Reload to keep firing.";
+inline constexpr std::string_view kReloadCaption = "Reload";
+
+// The slider of the tazer's flash colour runs over six colour bands.
+inline constexpr float kColourSliderMax = 1530;
+
+}  // namespace scenes

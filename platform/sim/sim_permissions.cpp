@@ -1,0 +1,59 @@
+#include "platform/sim/sim_permissions.h"
+
+#include <exception>
+#include <thread>
+#include <utility>
+
+namespace sim {
+
+std::string_view SimPermissions::AnswerName(Answer answer) { return answer == Answer::kGrant ? "grant" : "refuse"; }
+
+bool SimPermissions::HasUserAuthorizedPermission(std::string_view permission) {
+  return granted_.contains(permission);
+}
+
+void SimPermissions::RequestUserPermission(std::string_view permission, device::PermissionCallbacks callbacks) {
+  world_.Trace("permission", {{"asked", permission}});
+  Request request{std::string(permission), std::move(callbacks)};
+  if (auto_answer_) {
+    Deliver(std::move(request), *auto_answer_);
+    return;
+  }
+  pending_.push_back(std::move(request));
+}
+
+bool SimPermissions::AnswerOldest(Answer answer) {
+  if (pending_.empty()) return false;
+  Request request = std::move(pending_.front());
+  pending_.pop_front();
+  Deliver(std::move(request), answer);
+  return true;
+}
+
+void SimPermissions::Deliver(Request request, Answer answer) {
+  // The record and the grant happen here, on the main thread; only the
+  // callback crosses to the worker.
+  world_.Trace("permission", {{"asked", request.permission}, {"answer", AnswerName(answer)}});
+  if (answer == Answer::kGrant)
+    granted_.insert(request.permission);
+  else
+    granted_.erase(request.permission);
+
+  const auto& callback = answer == Answer::kGrant ? request.callbacks.granted : request.callbacks.denied;
+  if (!callback) return;
+  std::string failure;
+  std::thread worker([&] {
+    // An exception must not leave a thread: it would end the program.
+    try {
+      callback(request.permission);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    } catch (...) {
+      failure = "unknown exception";
+    }
+  });
+  worker.join();
+  if (!failure.empty()) world_.LogError("Permission callback failed: " + failure);
+}
+
+}  // namespace sim

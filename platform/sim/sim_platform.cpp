@@ -1,0 +1,30 @@
+#include "platform/sim/sim_platform.h"
+
+namespace sim {
+
+namespace {
+
+// Another platform may have taken the slot since; only ours is taken out.
+template <class T>
+void Unregister(engine::Services& services, T* ours) {
+  if (services.Get<T>() == ours) services.Set<T>(nullptr);
+}
+
+}  // namespace
+
+SimPlatform::SimPlatform(engine::World& world)
+    : world_(world), java_(world), permissions_(world), haptics_(world) {
+  engine::Services& services = world_.GetServices();
+  services.Set<device::JavaBridge>(&java_);
+  services.Set<device::PermissionService>(&permissions_);
+  services.Set<device::Haptics>(&haptics_);
+}
+
+SimPlatform::~SimPlatform() {
+  engine::Services& services = world_.GetServices();
+  Unregister<device::JavaBridge>(services, &java_);
+  Unregister<device::PermissionService>(services, &permissions_);
+  Unregister<device::Haptics>(services, &haptics_);
+}
+
+}  // namespace sim

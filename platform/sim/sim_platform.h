@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/engine/world.h"
+#include "platform/sim/sim_haptics.h"
+#include "platform/sim/sim_java_bridge.h"
+#include "platform/sim/sim_permissions.h"
+
+namespace sim {
+
+// The simulated phone's services for one world: made with it, registered in
+// its service registry at once, and taken out again when this goes, so the
+// world never holds a service that is gone.
+class SimPlatform {
+ public:
+  explicit SimPlatform(engine::World& world);
+  ~SimPlatform();
+  SimPlatform(const SimPlatform&) = delete;
+  SimPlatform& operator=(const SimPlatform&) = delete;
+
+  SimJavaBridge& Java() { return java_; }
+  SimPermissions& Permissions() { return permissions_; }
+  SimHaptics& Haptics() { return haptics_; }
+  const SimJavaBridge& Java() const { return java_; }
+  const SimPermissions& Permissions() const { return permissions_; }
+
+ private:
+  engine::World& world_;
+  SimJavaBridge java_;
+  SimPermissions permissions_;
+  SimHaptics haptics_;
+};
+
+}  // namespace sim
