@@ -1,5 +1,8 @@
 #include "app/headless/command_line.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace armory::headless {
 
 namespace {
@@ -18,6 +21,30 @@ constexpr ValueOption kValueOptions[] = {
 
 std::string Error(std::string_view what, std::string_view expected) {
   return "armory: " + std::string(what) + "; expected " + std::string(expected);
+}
+
+constexpr std::string_view kScreenshotUsage = "--screenshot T:FILE.png, such as --screenshot 1.5:shot.png";
+
+// T:FILE.png: T seconds of game time (the first ':' ends it), then a PNG
+// file's path. Empty when good; otherwise the line for stderr.
+std::string ParseScreenshot(std::string_view value, Screenshot& shot) {
+  const size_t colon = value.find(':');
+  if (colon == std::string_view::npos)
+    return Error("--screenshot '" + std::string(value) + "' has no time", kScreenshotUsage);
+  const std::string_view time = value.substr(0, colon);
+  const std::string_view path = value.substr(colon + 1);
+  double seconds = 0;
+  auto [end, ec] = std::from_chars(time.data(), time.data() + time.size(), seconds);
+  if (time.empty() || ec != std::errc() || end != time.data() + time.size() || !std::isfinite(seconds))
+    return Error("--screenshot time '" + std::string(time) + "' is not a number of seconds", kScreenshotUsage);
+  if (seconds < 0)
+    return Error("--screenshot time " + std::string(time) + " is negative",
+                 "--screenshot T:FILE.png with T 0 seconds of game time or more");
+  const bool png = path.size() > 4 && (path.ends_with(".png") || path.ends_with(".PNG"));
+  if (!png)
+    return Error("--screenshot file '" + std::string(path) + "' is not a .png file", kScreenshotUsage);
+  shot = {seconds, std::string(path)};
+  return {};
 }
 
 }  // namespace
@@ -43,7 +70,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       (name == "--help" ? cl.help : cl.headless) = true;
       continue;
     }
-    const ValueOption* option = nullptr;
+    // The only option that may be given again: one picture a time.
+    const bool screenshot = name == "--screenshot";
+    static constexpr ValueOption kScreenshotOption{"--screenshot", "T:FILE.png", nullptr};
+    const ValueOption* option = screenshot ? &kScreenshotOption : nullptr;
     for (const ValueOption& o : kValueOptions)
       if (o.name == name) option = &o;
     if (!option) {
@@ -51,7 +81,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       return cl;
     }
     const std::string usage = std::string(option->name) + " " + std::string(option->value_name);
-    if (!once(option->name)) {
+    if (!screenshot && !once(option->name)) {
       cl.error = Error(std::string(option->name) + " given twice", usage + " once");
       return cl;
     }
@@ -68,6 +98,13 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       cl.error = Error(std::string(option->name) + " with an empty " + std::string(option->value_name), usage);
       return cl;
     }
+    if (screenshot) {
+      Screenshot shot;
+      cl.error = ParseScreenshot(value, shot);
+      if (!cl.error.empty()) return cl;
+      cl.options.screenshots.push_back(std::move(shot));
+      continue;
+    }
     cl.options.*(option->field) = std::string(value);
   }
   return cl;
@@ -77,14 +114,19 @@ std::string HelpText() {
   return "usage: " + std::string(kUsage) +
          "\n"
          "\n"
-         "Plays a scenario on the simulated phone in virtual time and prints the\n"
-         "readable trace. Without --scenario it plays the built-in demo.\n"
+         "Opens the player window when there is a display (DISPLAY or\n"
+         "WAYLAND_DISPLAY); F1 in it lists the keys. Otherwise, with --headless or\n"
+         "--scenario, plays a scenario on the simulated phone in virtual time and\n"
+         "prints the readable trace. Without --scenario it plays the built-in demo.\n"
          "\n"
-         "  --headless        no window (the only mode of this build)\n"
-         "  --scenario FILE   the scenario to play\n"
+         "  --headless        no window: play the demo or the scenario headless\n"
+         "  --scenario FILE   the scenario to play (always headless)\n"
          "  --trace FILE      also write the trace as JSON lines to FILE\n"
          "  --data-dir DIR    keep preferences in DIR/preferences.sqlite3; without it\n"
          "                    every run starts from an empty in-memory store\n"
+         "  --screenshot T:FILE.png\n"
+         "                    save the screen (540x960) at game time T seconds;\n"
+         "                    may be given more than once\n"
          "  --help            this text\n"
          "\n"
          "Exit codes: 0 the scenario ran to its end, 1 an expectation failed or an\n"

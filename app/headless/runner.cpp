@@ -1,5 +1,6 @@
 #include "app/headless/runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "app/demo/demo_scenario.h"
 #include "app/headless/nearest_paths.h"
 #include "app/headless/scenario.h"
+#include "platform/desktop/render/scene_renderer.h"
 #include "platform/engine/sqlite_prefs.h"
 #include "platform/engine/widgets.h"
 #include "platform/sim/device_profile.h"
@@ -431,6 +433,68 @@ class ScenarioRun {
   sim::DeviceProfile profile_;
 };
 
+// Saves the screen at the game times asked for, after the frame that
+// reaches each; the font is looked for at the first picture, so runs without
+// screenshots never touch it.
+class Screenshots {
+ public:
+  Screenshots(std::vector<Screenshot> shots, std::ostream& err) : shots_(std::move(shots)), err_(err) {
+    std::stable_sort(shots_.begin(), shots_.end(),
+                     [](const Screenshot& a, const Screenshot& b) { return a.game_time < b.game_time; });
+  }
+
+  // One line for the first picture that could not go where it was asked.
+  bool FoldersExist() const {
+    for (const Screenshot& shot : shots_) {
+      fs::path folder = fs::path(shot.path).parent_path();
+      if (folder.empty()) folder = ".";
+      std::error_code ec;
+      if (!fs::is_directory(folder, ec)) {
+        err_ << "armory: --screenshot " << shot.path << ": the folder " << folder.string()
+             << " does not exist; expected a path in an existing folder\n";
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void AfterFrame(const engine::World& world) {
+    // Frame times are sums of steps: 0.1 may come out a hair under itself.
+    constexpr double kSlack = 1e-9;
+    while (next_ < shots_.size() && world.Time() + kSlack >= shots_[next_].game_time) Take(world, shots_[next_++]);
+  }
+
+  // Says which pictures the run ended before; true when every one was saved.
+  bool Finish(const engine::World& world) {
+    for (; next_ < shots_.size(); ++next_)
+      err_ << "armory: --screenshot " << shots_[next_].path << ": the run ended at game time " << world.Time()
+           << " s, before " << shots_[next_].game_time << " s; no picture saved\n";
+    return !failed_;
+  }
+
+ private:
+  void Take(const engine::World& world, const Screenshot& shot) {
+    if (!text_tried_) {
+      text_tried_ = true;
+      std::string problem;
+      text_ = desktop::TextRenderer::Open(&problem);
+      if (!text_) err_ << "armory: " << problem << '\n';
+    }
+    std::string problem;
+    if (!desktop::SaveScreenshot(world, desktop::ArtLibrary::BuiltIn(), text_.get(), shot.path, &problem)) {
+      err_ << "armory: --screenshot: " << problem << '\n';
+      failed_ = true;
+    }
+  }
+
+  std::vector<Screenshot> shots_;
+  std::ostream& err_;
+  size_t next_ = 0;
+  bool failed_ = false;
+  bool text_tried_ = false;
+  std::unique_ptr<desktop::TextRenderer> text_;
+};
+
 bool ReadFile(const std::string& path, std::string& text, std::string& reason) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
@@ -506,6 +570,9 @@ int RunScenarioText(std::string_view name, std::string_view text, const RunOptio
     return kExitBadInput;
   }
 
+  Screenshots screenshots(options.screenshots, err);
+  if (!screenshots.FoldersExist()) return kExitBadInput;
+
   std::ofstream json_file;
   std::ostream* json = options.json_lines;
   if (!options.trace_path.empty()) {
@@ -529,11 +596,15 @@ int RunScenarioText(std::string_view name, std::string_view text, const RunOptio
     engine::World world(std::move(prefs));
     app.register_scenes(world);
     world.SetTraceSink(&trace);
+    world.SetRenderHook([&screenshots](engine::World& w) { screenshots.AfterFrame(w); });
     {
       // One simulated phone per run, gone before its world is.
       sim::SimPlatform platform(world);
       code = ScenarioRun(parsed.scenario, app, world, platform, trace, err).Run();
     }
+    // A picture that could not be written is a bad path, whatever the run.
+    if (!screenshots.Finish(world)) code = kExitBadInput;
+    world.SetRenderHook(nullptr);
     world.SetTraceSink(nullptr);
   }
   out.flush();

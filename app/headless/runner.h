@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class World;
@@ -27,6 +28,13 @@ struct AppDefinition {
 // Armory itself (app/app_scenes.h).
 AppDefinition ArmoryApp();
 
+// A picture of the screen saved at the first frame whose game time is at or
+// past `game_time` (`--screenshot T:FILE.png`).
+struct Screenshot {
+  double game_time = 0;
+  std::string path;
+};
+
 struct RunOptions {
   std::string scenario_path;  // empty: the built-in demo
   std::string trace_path;     // JSON lines, one event a line; empty: none
@@ -35,6 +43,8 @@ struct RunOptions {
   std::ostream* json_lines = nullptr;
   // Tests may play scenes of their own; null plays ArmoryApp().
   const AppDefinition* app = nullptr;
+  // In the order given; several may fall in one frame.
+  std::vector<Screenshot> screenshots;
 };
 
 // Plays a scenario on the sim in virtual time: the readable trace goes to

@@ -47,6 +47,8 @@ class Animation : public Component {
   bool IsPlaying() const;
   const std::string& Current() const { return current_; }
   int PlayCount() const { return plays_; }
+  // The game time at which the clip playing ends; below 0 once stopped.
+  double EndTime() const { return playing_until_; }
 
  private:
   std::string current_;

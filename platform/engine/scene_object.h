@@ -137,6 +137,8 @@ class GameObject : public Lifetime {
 
   // Queued for the end of the frame.
   bool Destroyed() const { return destroy_queued_; }
+  // Kept through scene loads (World::DontDestroyOnLoad); set on roots only.
+  bool SurvivesLoads() const { return survives_loads_; }
 
   // A child by a relative path of names ("Controls/FireButton"), or null.
   GameObject* Find(std::string_view relative_path) const;

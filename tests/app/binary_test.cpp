@@ -98,11 +98,18 @@ TEST(AppBinary, DamagedStoreIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(LineCount(run.err), 1u);
 }
 
-TEST(AppBinary, WithoutHeadlessSaysSoAndPlaysTheDemo) {
+TEST(AppBinary, WithoutADisplaySaysSoAndPlaysTheDemo) {
   ScratchDir dir;
+  // The child inherits this process's environment: no display named in it.
+  const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  const std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
   const RunResult run = RunBinary({}, dir.Path());
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
   EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(run.err, "armory: no player window in this build yet; playing the demo headless\n");
+  EXPECT_EQ(run.err, "armory: no display; playing the demo headless\n");
   EXPECT_THAT(run.out, HasSubstr("quit"));
 }
 

@@ -1,0 +1,108 @@
+#include "platform/desktop/player/overlays.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace desktop {
+
+namespace {
+
+constexpr engine::Color kPanel{0, 0, 0, 0.78f};
+constexpr engine::Color kWords{1, 1, 1, 1};
+constexpr engine::Color kKeys{1, 0.82f, 0.3f, 1};
+
+// Sizes follow the canvas, as the scene's do, so the panels keep their
+// place on the phone whatever the window.
+float Px(const Canvas& canvas, float reference_px) { return reference_px * canvas.Width() / 1080.0f; }
+
+void Line(Canvas& canvas, TextRenderer* text, std::string_view words, float x, float y, float w, float size,
+          engine::Text::Align align, engine::Color color) {
+  if (text) text->Draw(canvas, words, x, y, w, size * 1.3f, size, align, color, 1);
+}
+
+}  // namespace
+
+const std::vector<KeyHelp>& PlayerKeys() {
+  static const std::vector<KeyHelp> keys = {
+      {"Click or touch", "press a control; let go on it to click"},
+      {"Drag", "move a slider"},
+      {"S (hold), or shake the mouse", "shake the phone"},
+      {"G / R", "allow / deny what the phone asks"},
+      {"N", "network off / on"},
+      {"P", "to the background and back"},
+      {"F1", "this help"},
+      {"F2", "frame times"},
+      {"Esc", "quit"},
+  };
+  return keys;
+}
+
+std::vector<std::string> StatsLines(const FrameStats& stats) {
+  char update[48], render[48], fps[48];
+  std::snprintf(update, sizeof update, "update %.2f ms", stats.UpdateMs());
+  std::snprintf(render, sizeof render, "render %.2f ms", stats.RenderMs());
+  std::snprintf(fps, sizeof fps, "%.1f fps", stats.FramesPerSecond());
+  return {update, render, fps};
+}
+
+void DrawHelpOverlay(Canvas& canvas, TextRenderer* text) {
+  // Each key on a line of its own with what it does under it: the words
+  // never have to wrap, however narrow the window.
+  const float key_size = Px(canvas, 38), what_size = Px(canvas, 32);
+  const float entry = key_size * 1.35f + what_size * 1.55f;
+  const auto& keys = PlayerKeys();
+  const float w = canvas.Width() * 0.84f;
+  const float title = key_size * 2.4f;
+  const float h = title + entry * static_cast<float>(keys.size()) + key_size * 0.6f;
+  const float x = (canvas.Width() - w) / 2;
+  const float y = (canvas.Height() - h) / 2;
+  canvas.FillRect(x, y, w, h, kPanel);
+  Line(canvas, text, "Armory - keys", x, y + key_size * 0.6f, w, key_size * 1.1f, engine::Text::Align::Center,
+       kWords);
+  const float left = x + w * 0.07f, inner = w * 0.88f;
+  float at = y + title;
+  for (const KeyHelp& k : keys) {
+    Line(canvas, text, k.keys, left, at, inner, key_size, engine::Text::Align::Left, kKeys);
+    Line(canvas, text, k.what, left + w * 0.05f, at + key_size * 1.35f, inner - w * 0.05f, what_size,
+         engine::Text::Align::Left, kWords);
+    at += entry;
+  }
+}
+
+void DrawStatsOverlay(Canvas& canvas, TextRenderer* text, const FrameStats& stats) {
+  // Between the home button and the scene panel, over nothing that is touched.
+  const float size = Px(canvas, 32);
+  const float row = size * 1.45f;
+  const std::vector<std::string> lines = StatsLines(stats);
+  const float x = Px(canvas, 220), y = Px(canvas, 40), w = Px(canvas, 440);
+  const float h = row * static_cast<float>(lines.size()) + size * 0.7f;
+  canvas.FillRect(x, y, w, h, kPanel);
+  float at = y + size * 0.35f;
+  for (const std::string& l : lines) {
+    Line(canvas, text, l, x + size * 0.5f, at, w - size, size, engine::Text::Align::Left, kWords);
+    at += row;
+  }
+}
+
+void DrawNotice(Canvas& canvas, TextRenderer* text, std::string_view line) {
+  const float size = Px(canvas, 40);
+  const float h = size * 2.4f;
+  const float y = (canvas.Height() - h) / 2;
+  canvas.FillRect(0, y, static_cast<float>(canvas.Width()), h, kPanel);
+  Line(canvas, text, line, 0, y + size * 0.55f, static_cast<float>(canvas.Width()), size, engine::Text::Align::Center,
+       kWords);
+}
+
+void DrawPermissionPrompt(Canvas& canvas, TextRenderer* text, std::string_view permission) {
+  const float size = Px(canvas, 36);
+  const float w = canvas.Width() * 0.86f;
+  const float h = size * 5.5f;
+  const float x = (canvas.Width() - w) / 2;
+  const float y = canvas.Height() * 0.38f;
+  canvas.FillRect(x, y, w, h, {0.12f, 0.12f, 0.14f, 0.95f});
+  Line(canvas, text, "Allow Armory to use", x, y + size * 0.6f, w, size, engine::Text::Align::Center, kWords);
+  Line(canvas, text, permission, x, y + size * 1.9f, w, size, engine::Text::Align::Center, kWords);
+  Line(canvas, text, "G  allow        R  deny", x, y + size * 3.6f, w, size, engine::Text::Align::Center, kKeys);
+}
+
+}  // namespace desktop

@@ -1,0 +1,132 @@
+#include "platform/desktop/player/player_input.h"
+
+#include <limits>
+
+#include "platform/desktop/player/viewport.h"
+
+namespace desktop {
+
+namespace {
+// Fingers carry SDL's ids; the mouse takes one no finger will have.
+constexpr PointerRouter::PointerId kMousePointer = std::numeric_limits<PointerRouter::PointerId>::min();
+}  // namespace
+
+void PlayerInput::Post(std::vector<PointerAction> actions) {
+  // They reach the controls in the next frame's input step, as a phone's
+  // touches do, never in the middle of a frame.
+  for (PointerAction& action : actions)
+    world_.Post([&world = world_, action = std::move(action)] { ApplyPointerAction(world, action); });
+}
+
+void PlayerInput::SetBackground(bool by_key, bool on) {
+  const bool was = InBackground();
+  (by_key ? background_by_key_ : minimised_) = on;
+  if (was == InBackground()) return;
+  // Leaving the screen lets go of every touch, as a phone does.
+  if (InBackground()) Post(pointers_.CancelAll());
+  world_.Pause(InBackground());
+}
+
+void PlayerInput::Key(const SDL_KeyboardEvent& key) {
+  const bool down = key.type == SDL_KEYDOWN;
+  if (key.keysym.sym == SDLK_s) {
+    shake_key_ = down;
+    return;
+  }
+  if (!down || key.repeat) return;
+  using Answer = sim::SimPermissions::Answer;
+  switch (key.keysym.sym) {
+    case SDLK_ESCAPE:
+      quit_ = true;
+      break;
+    case SDLK_F1:
+      help_ = !help_;
+      break;
+    case SDLK_F2:
+      stats_ = !stats_;
+      break;
+    case SDLK_g:
+    case SDLK_r:
+      if (permissions_) permissions_->AnswerOldest(key.keysym.sym == SDLK_g ? Answer::kGrant : Answer::kRefuse);
+      break;
+    case SDLK_p:
+      SetBackground(true, !background_by_key_);
+      break;
+    case SDLK_n:
+      world_.SetReachability(world_.Reachability() == engine::NetworkReachability::NotReachable
+                                 ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                 : engine::NetworkReachability::NotReachable);
+      break;
+    default:
+      break;
+  }
+}
+
+void PlayerInput::Window(const SDL_WindowEvent& window) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A release that happens in another window never comes back here, and
+      // neither does the S key's.
+      Post(pointers_.CancelAll());
+      shake_key_ = false;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      SetBackground(false, true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      SetBackground(false, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void PlayerInput::Handle(const SDL_Event& event, int window_width, int window_height, double now) {
+  const Viewport view = FitReference(window_width, window_height);
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      Key(event.key);
+      break;
+    case SDL_WINDOWEVENT:
+      Window(event.window);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // Touches come as finger events; SDL's mouse copies of them would
+      // press everything twice.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      const engine::Vec2 at = ToReference(view, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      Post(event.type == SDL_MOUSEBUTTONDOWN ? pointers_.Down(world_, kMousePointer, at)
+                                             : pointers_.Up(world_, kMousePointer, at));
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      if (event.motion.which == SDL_TOUCH_MOUSEID || view.scale <= 0) break;
+      mouse_shake_.Motion(now, static_cast<float>(event.motion.xrel) / view.scale,
+                          static_cast<float>(event.motion.yrel) / view.scale);
+      Post(pointers_.Move(world_, kMousePointer,
+                          ToReference(view, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))));
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // A finger's place is a fraction of the window.
+      const engine::Vec2 at = ToReference(view, event.tfinger.x * static_cast<float>(window_width),
+                                          event.tfinger.y * static_cast<float>(window_height));
+      const PointerRouter::PointerId id = event.tfinger.fingerId;
+      if (event.type == SDL_FINGERDOWN) Post(pointers_.Down(world_, id, at));
+      if (event.type == SDL_FINGERMOTION) Post(pointers_.Move(world_, id, at));
+      if (event.type == SDL_FINGERUP) Post(pointers_.Up(world_, id, at));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace desktop

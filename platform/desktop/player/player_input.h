@@ -1,0 +1,53 @@
+#pragma once
+
+#include <SDL_events.h>
+
+#include "platform/desktop/player/pointer_input.h"
+#include "platform/desktop/player/shake_input.h"
+#include "platform/engine/world.h"
+#include "platform/sim/sim_permissions.h"
+
+namespace desktop {
+
+// The person at the window, as the app and the player hear them: SDL's
+// mouse, touch, keyboard and window events become touches on the app's
+// controls (in the world's next input step), a shake, the phone going to
+// the background and back, answers to the phone's permission dialog, and
+// the player's own switches (help, frame times, quit). It needs no window:
+// the window's size comes with each event.
+class PlayerInput {
+ public:
+  // `permissions` may be null: G and R then answer nothing.
+  PlayerInput(engine::World& world, sim::SimPermissions* permissions) : world_(world), permissions_(permissions) {}
+
+  // `window_width` x `window_height` is the window in the units SDL gives
+  // mouse positions in; `now` is real seconds.
+  void Handle(const SDL_Event& event, int window_width, int window_height, double now);
+
+  bool QuitAsked() const { return quit_; }
+  bool HelpShown() const { return help_; }
+  bool StatsShown() const { return stats_; }
+  // The S key held, or the mouse shaken hard.
+  bool Shaking(double now) const { return shake_key_ || mouse_shake_.Shaking(now); }
+  // Minimised, or sent away with P: the app is paused and no frames run.
+  bool InBackground() const { return minimised_ || background_by_key_; }
+
+ private:
+  void Key(const SDL_KeyboardEvent& key);
+  void Window(const SDL_WindowEvent& window);
+  void SetBackground(bool by_key, bool on);
+  void Post(std::vector<PointerAction> actions);
+
+  engine::World& world_;
+  sim::SimPermissions* permissions_;
+  PointerRouter pointers_;
+  MouseShake mouse_shake_;
+  bool quit_ = false;
+  bool help_ = false;
+  bool stats_ = false;
+  bool shake_key_ = false;
+  bool minimised_ = false;
+  bool background_by_key_ = false;
+};
+
+}  // namespace desktop

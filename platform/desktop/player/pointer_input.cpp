@@ -1,0 +1,179 @@
+#include "platform/desktop/player/pointer_input.h"
+
+#include <algorithm>
+
+#include "platform/engine/media.h"
+
+namespace desktop {
+
+namespace {
+
+using engine::GameObject;
+
+bool HasControl(const GameObject& object) {
+  return object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>() ||
+         object.GetComponent<engine::Slider>() || object.GetComponent<engine::PointerEvents>();
+}
+
+// Whether a release on the control does anything beyond ending the press.
+bool Clicks(const GameObject& object) {
+  return object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>();
+}
+
+// A layer's backdrop, as the renderer finds it: its first child, a picture
+// over the whole reference frame, drawn under the camera's things.
+GameObject* Backdrop(const GameObject& layer) {
+  if (layer.Children().empty()) return nullptr;
+  GameObject& first = *layer.Children().front();
+  const auto* rect = first.GetComponent<engine::RectTransform>();
+  if (!rect || !first.GetComponent<engine::Image>()) return nullptr;
+  const engine::Rect r = rect->ScreenRect();
+  const bool whole = r.x <= 0 && r.y <= 0 && r.x + r.width >= engine::kReferenceWidth &&
+                     r.y + r.height >= engine::kReferenceHeight;
+  return whole ? &first : nullptr;
+}
+
+// The last control under the point in one subtree, parents before children
+// (so children on top), leaving out `skip` and what is under it.
+void Visit(GameObject& object, engine::Vec2 point, const GameObject* skip, GameObject*& top) {
+  if (!object.ActiveInTree() || &object == skip) return;
+  if (HasControl(object)) {
+    const auto* rect = object.GetComponent<engine::RectTransform>();
+    if (rect && rect->ScreenRect().Contains(point.x, point.y) && engine::Interactable(object)) top = &object;
+  }
+  for (const auto& child : object.Children()) Visit(*child, point, skip, top);
+}
+
+}  // namespace
+
+GameObject* HitTest(const engine::World& world, engine::Vec2 point) {
+  // In the order SceneRenderer::Render draws, so the control hit is the one
+  // seen on top: the screens' backdrops, the camera's things (the weapon),
+  // the screens' widgets, then what survives every scene (the app's own
+  // panels) over all of them.
+  std::vector<GameObject*> camera_things, layers, survivors;
+  for (const auto& root : world.Roots()) {
+    if (!root->ActiveInTree()) continue;
+    if (root->SurvivesLoads())
+      survivors.push_back(root.get());
+    else if (root->GetComponent<engine::Renderer>())
+      camera_things.push_back(root.get());
+    else
+      layers.push_back(root.get());
+  }
+  GameObject* top = nullptr;
+  for (GameObject* layer : layers)
+    if (GameObject* backdrop = Backdrop(*layer)) Visit(*backdrop, point, nullptr, top);
+  for (GameObject* thing : camera_things) Visit(*thing, point, nullptr, top);
+  for (GameObject* layer : layers) Visit(*layer, point, Backdrop(*layer), top);
+  for (GameObject* layer : survivors) Visit(*layer, point, nullptr, top);
+  return top;
+}
+
+float SliderValueAt(const engine::Slider& slider, const engine::Rect& rect, float x) {
+  const float t = rect.width > 0 ? std::clamp((x - rect.x) / rect.width, 0.0f, 1.0f) : 0.0f;
+  return slider.min_value + t * (slider.max_value - slider.min_value);
+}
+
+const char* ActionName(PointerAction::Kind kind) {
+  switch (kind) {
+    case PointerAction::Kind::kDown:
+      return "down";
+    case PointerAction::Kind::kUp:
+      return "up";
+    case PointerAction::Kind::kClick:
+      return "click";
+    case PointerAction::Kind::kSlide:
+      return "slide";
+  }
+  return "?";
+}
+
+engine::Input::Result ApplyPointerAction(engine::World& world, const PointerAction& action) {
+  using Kind = PointerAction::Kind;
+  nlohmann::ordered_json fields = {{"action", ActionName(action.kind)}, {"path", action.path}};
+  if (action.kind == Kind::kSlide) fields["value"] = action.value;
+  GameObject* target = action.target.Get();
+  if (!target) {
+    fields["result"] = "gone";
+    world.Trace("input", std::move(fields));
+    return engine::Input::Result::kHidden;
+  }
+  engine::Input::Result result = engine::Input::Result::kNoControl;
+  switch (action.kind) {
+    case Kind::kDown:
+      result = engine::Input::PointerDown(*target);
+      break;
+    case Kind::kUp:
+      result = engine::Input::PointerUp(*target);
+      break;
+    case Kind::kClick:
+      result = engine::Input::Click(*target);
+      break;
+    case Kind::kSlide:
+      result = engine::Input::SetSlider(*target, action.value);
+      break;
+  }
+  fields["result"] = engine::Input::ResultName(result);
+  world.Trace("input", std::move(fields));
+  return result;
+}
+
+std::vector<PointerAction> PointerRouter::Down(const engine::World& world, PointerId pointer, engine::Vec2 point) {
+  std::vector<PointerAction> actions;
+  // A pointer that never came up (its release went to another window) lets
+  // go of its control first, so nothing stays pressed.
+  if (held_.count(pointer)) {
+    const Held& old = held_[pointer];
+    actions.push_back({PointerAction::Kind::kUp, old.target, old.path, 0});
+    held_.erase(pointer);
+  }
+  GameObject* target = HitTest(world, point);
+  if (!target) return actions;
+  Held held{target, target->Path(), false, 0};
+  actions.push_back({PointerAction::Kind::kDown, held.target, held.path, 0});
+  if (const auto* slider = target->GetComponent<engine::Slider>()) {
+    held.slider = true;
+    held.last_value = SliderValueAt(*slider, target->GetComponent<engine::RectTransform>()->ScreenRect(), point.x);
+    actions.push_back({PointerAction::Kind::kSlide, held.target, held.path, held.last_value});
+  }
+  held_[pointer] = std::move(held);
+  return actions;
+}
+
+std::vector<PointerAction> PointerRouter::Move(const engine::World&, PointerId pointer, engine::Vec2 point) {
+  auto it = held_.find(pointer);
+  if (it == held_.end() || !it->second.slider) return {};
+  Held& held = it->second;
+  GameObject* target = held.target.Get();
+  if (!target) return {};
+  const auto* slider = target->GetComponent<engine::Slider>();
+  const auto* rect = target->GetComponent<engine::RectTransform>();
+  if (!slider || !rect) return {};
+  const float value = SliderValueAt(*slider, rect->ScreenRect(), point.x);
+  // The mouse reports every pixel; only a new value is worth a frame's input.
+  if (value == held.last_value) return {};
+  held.last_value = value;
+  return {{PointerAction::Kind::kSlide, held.target, held.path, value}};
+}
+
+std::vector<PointerAction> PointerRouter::Up(const engine::World& world, PointerId pointer, engine::Vec2 point) {
+  auto it = held_.find(pointer);
+  if (it == held_.end()) return {};
+  Held held = std::move(it->second);
+  held_.erase(it);
+  std::vector<PointerAction> actions{{PointerAction::Kind::kUp, held.target, held.path, 0}};
+  GameObject* target = held.target.Get();
+  if (target && Clicks(*target) && HitTest(world, point) == target)
+    actions.push_back({PointerAction::Kind::kClick, held.target, held.path, 0});
+  return actions;
+}
+
+std::vector<PointerAction> PointerRouter::CancelAll() {
+  std::vector<PointerAction> actions;
+  for (auto& [pointer, held] : held_) actions.push_back({PointerAction::Kind::kUp, held.target, held.path, 0});
+  held_.clear();
+  return actions;
+}
+
+}  // namespace desktop

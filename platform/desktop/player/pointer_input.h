@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/widgets.h"
+#include "platform/engine/world.h"
+
+namespace desktop {
+
+// The control a touch at `point` (reference frame) lands on: of the shown
+// objects with a RectTransform whose rectangle holds the point, the one drawn
+// last that has a control (Button, Toggle, Slider, PointerEvents) and takes
+// touches (engine::Interactable). Pictures and texts without a control let
+// the touch through, as do controls that refuse it. Null when none.
+engine::GameObject* HitTest(const engine::World& world, engine::Vec2 point);
+
+// The value a slider takes with the pointer at reference x: its range laid
+// along its rectangle, left to right, kept within the range.
+float SliderValueAt(const engine::Slider& slider, const engine::Rect& rect, float x);
+
+// One thing a pointer does to a control, as engine::Input does it.
+struct PointerAction {
+  enum class Kind { kDown, kUp, kClick, kSlide };
+  Kind kind = Kind::kDown;
+  engine::Ref<engine::GameObject> target;
+  std::string path;  // the target's, when the action was made
+  float value = 0;   // kSlide
+  friend bool operator==(const PointerAction& a, const PointerAction& b) {
+    return a.kind == b.kind && a.target == b.target && a.path == b.path && a.value == b.value;
+  }
+};
+
+// The trace's name of an action: down, up, click, slide.
+const char* ActionName(PointerAction::Kind kind);
+
+// Does it now, and records it as the headless runner does: `input` {action,
+// path, value for a slide, result}, with result "gone" when the target was
+// destroyed since. Meant for the world's input step (World::Post).
+engine::Input::Result ApplyPointerAction(engine::World& world, const PointerAction& action);
+
+// Turns pointers (the mouse, each finger) going down, moving and coming up
+// into actions on controls. A pointer belongs to the control it went down on
+// until it comes up: a slider follows it wherever it goes, and a button or
+// toggle acts only when it comes up on the same control.
+class PointerRouter {
+ public:
+  using PointerId = int64_t;
+
+  std::vector<PointerAction> Down(const engine::World& world, PointerId pointer, engine::Vec2 point);
+  std::vector<PointerAction> Move(const engine::World& world, PointerId pointer, engine::Vec2 point);
+  std::vector<PointerAction> Up(const engine::World& world, PointerId pointer, engine::Vec2 point);
+  // Every pointer lets go where it is, with no click: the window lost the
+  // mouse or the touches were cancelled, and a held fire button must stop.
+  std::vector<PointerAction> CancelAll();
+  bool Holding(PointerId pointer) const { return held_.count(pointer) != 0; }
+
+ private:
+  struct Held {
+    engine::Ref<engine::GameObject> target;
+    std::string path;
+    bool slider = false;
+    float last_value = 0;
+  };
+  std::map<PointerId, Held> held_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/desktop/render/art.h"
+#include "platform/desktop/render/canvas.h"
+#include "platform/desktop/render/text_renderer.h"
+#include "platform/engine/world.h"
+
+namespace desktop {
+
+// What the player adds over the scene.
+struct Overlays {
+  float torch_glow = 0;    // 0..1: the torch pulse, a white glow at the top
+  float shake_x = 0, shake_y = 0;  // the haptic pulse as a screen shake, px
+};
+
+// Draws the loaded scene's widget tree, whatever the screen: every shown
+// object with a RectTransform, parents before children, in tree order, with
+// the opacity of the groups above it; images by picture id, texts, buttons'
+// pressed and non-interactive looks, particles, the weapon's body in its
+// skin with its animations. It knows no particular screen.
+//
+// Top-level objects are drawn in the order they were made, except that a
+// screen's backdrop (its layer's first child, a picture over the whole
+// frame) goes under the camera's things (top-level objects with a Renderer:
+// the weapon) and the camera's weather filters, and what survives every
+// scene load (the app's own panels) goes over everything.
+class SceneRenderer {
+ public:
+  SceneRenderer(const ArtLibrary& art, TextRenderer* text) : art_(art), text_(text) {}
+  // The 1080x1920 reference frame scaled to fit the canvas, centred.
+  // Pictures drawn in one call are kept, ready drawn, for the next: a
+  // renderer is for one thread at a time.
+  void Render(const engine::World& world, Canvas& canvas, const Overlays& overlays = {}) const;
+
+  // Pictures kept ready drawn from one call to the next.
+  struct PictureCache;
+
+ private:
+  const ArtLibrary& art_;
+  TextRenderer* text_;
+  mutable std::shared_ptr<PictureCache> cache_;
+};
+
+// Saves a canvas as a PNG file; false (and a one-line reason) on failure.
+bool WritePng(const Canvas& canvas, const std::string& path, std::string* problem);
+
+// Screenshots are half the reference frame each way: every widget still
+// reads, and a file is a quarter of the full size to write and to keep.
+inline constexpr int kScreenshotWidth = 540;
+inline constexpr int kScreenshotHeight = 960;
+
+// What the screen shows now, rendered offscreen and saved as a PNG file;
+// false (and a one-line reason) on failure. Without a text renderer the
+// texts are left out.
+bool SaveScreenshot(const engine::World& world, const ArtLibrary& art, TextRenderer* text, const std::string& path,
+                    std::string* problem, const Overlays& overlays = {}, int width = kScreenshotWidth,
+                    int height = kScreenshotHeight);
+
+}  // namespace desktop

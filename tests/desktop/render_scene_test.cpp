@@ -1,0 +1,352 @@
+#include "platform/desktop/render/scene_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/device/image_effects.h"
+#include "platform/engine/media.h"
+#include "platform/engine/widgets.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Rect;
+
+using Rgb = std::array<int, 3>;
+
+// No descriptions: every picture is a plain rectangle in its tint, so what
+// a test sees is the renderer's doing, not the art's.
+const desktop::ArtLibrary& PlainArt() {
+  static const desktop::ArtLibrary art = desktop::ArtLibrary::Parse(R"({"pictures": {}})", "plain.json");
+  return art;
+}
+
+// Every text the renderer asks for, as asked.
+class RecordingText : public desktop::TextRenderer {
+ public:
+  struct Call {
+    std::string text;
+    float x, y, w, h, pixel_size;
+    Color color;
+    float opacity;
+  };
+  void Draw(desktop::Canvas&, std::string_view text, float x, float y, float w, float h, float pixel_size,
+            engine::Text::Align, Color color, float opacity) override {
+    calls.push_back({std::string(text), x, y, w, h, pixel_size, color, opacity});
+  }
+  std::vector<Call> calls;
+};
+
+// A world drawn onto a canvas a tenth of the reference frame, so reference
+// (x, y) is canvas (x / 10, y / 10).
+class Scene {
+ public:
+  GameObject& Widget(std::string name, Rect rect, GameObject* parent = nullptr) {
+    GameObject& object = world.CreateObject(std::move(name), parent);
+    object.AddComponent<engine::RectTransform>(rect);
+    return object;
+  }
+  GameObject& Picture(std::string name, Rect rect, Color color, GameObject* parent = nullptr) {
+    GameObject& object = Widget(std::move(name), rect, parent);
+    object.AddComponent<engine::Image>("test_block", color);
+    return object;
+  }
+  // A black screen to draw on, laid out as a screen's backdrop is: the first
+  // child of its layer.
+  void Backdrop() { Picture("Background", {0, 0, 1080, 1920}, {0, 0, 0, 1}, &Widget("Screen", {0, 0, 1080, 1920})); }
+
+  Rgb At(int x, int y, const desktop::Overlays& overlays = {}) { return Render(overlays)[Index(x, y)]; }
+  std::vector<Rgb> Render(const desktop::Overlays& overlays = {}) {
+    desktop::Canvas canvas(width, height);
+    desktop::SceneRenderer(PlainArt(), &text).Render(world, canvas, overlays);
+    std::vector<Rgb> out;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* p = &canvas.Pixels()[(static_cast<size_t>(y) * width + x) * 4];
+        out.push_back({p[0], p[1], p[2]});
+      }
+    return out;
+  }
+  size_t Index(int x, int y) const { return static_cast<size_t>(y) * width + x; }
+
+  engine::World world;
+  RecordingText text;
+  int width = 108, height = 192;
+};
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kBlue{0, 0, 255};
+
+TEST(RenderScene, FitsTheFrameToTheCanvasWithDarkBars) {
+  struct Case {
+    const char* what;
+    int width, height;
+    int inside_x, inside_y;  // the frame's middle
+    int bar_x, bar_y;
+  };
+  const Case cases[] = {
+      {"a wide window has bars left and right", 216, 192, 108, 96, 10, 96},
+      {"a tall one above and below", 108, 292, 54, 146, 54, 20},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    scene.width = c.width;
+    scene.height = c.height;
+    scene.Picture("Screen", {0, 0, 1080, 1920}, {1, 0, 0, 1});
+    // Past the frame's left edge, where a bar is.
+    scene.Picture("Overhang", {-1080, 0, 1080, 1920}, {0, 1, 0, 1});
+    const std::vector<Rgb> pixels = scene.Render();
+    EXPECT_EQ(pixels[scene.Index(c.inside_x, c.inside_y)], kRed) << c.what;
+    const Rgb bar = pixels[scene.Index(c.bar_x, c.bar_y)];
+    EXPECT_LT(bar[0] + bar[1] + bar[2], 60) << c.what << ": dark, and no widget on it";
+    EXPECT_EQ(pixels[scene.Index(0, 0)], bar) << c.what;
+  }
+}
+
+TEST(RenderScene, DrawsShownWidgetsInTreeOrder) {
+  Scene scene;
+  scene.Backdrop();
+  GameObject& parent = scene.Picture("Parent", {100, 100, 400, 400}, {1, 0, 0, 1});
+  scene.Picture("Child", {0, 0, 200, 200}, {0, 1, 0, 1}, &parent);  // at 100..300, over its parent
+  scene.Picture("Later", {200, 200, 100, 100}, {0, 0, 1, 1});       // a later root, over both
+  scene.Picture("Hidden", {300, 300, 200, 200}, {1, 1, 1, 1}).SetActive(false);
+  GameObject& hidden_parent = scene.Widget("HiddenParent", {0, 600, 500, 500});
+  scene.Picture("UnderHidden", {0, 0, 500, 500}, {1, 1, 1, 1}, &hidden_parent);
+  hidden_parent.SetActive(false);
+  // No rectangle: not drawn itself, but its child is, placed from the frame.
+  GameObject& bare = scene.world.CreateObject("Bare");
+  bare.AddComponent<engine::Image>("test_block", Color{1, 1, 1, 1});
+  scene.Picture("UnderBare", {600, 1200, 100, 100}, {0, 0, 1, 1}, &bare);
+
+  const std::vector<Rgb> pixels = scene.Render();
+  struct Case {
+    const char* what;
+    int x, y;
+    Rgb expected;
+  };
+  const Case cases[] = {
+      {"parent", 45, 45, kRed},          {"child over its parent", 15, 15, kGreen},
+      {"later root over both", 25, 25, kBlue}, {"hidden", 45, 48, kRed},
+      {"under a hidden parent", 20, 80, kBlack}, {"no rectangle", 100, 10, kBlack},
+      {"under an object with no rectangle", 65, 125, kBlue},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pixels[scene.Index(c.x, c.y)], c.expected) << c.what;
+}
+
+TEST(RenderScene, GroupsMultiplyTheirOpacityAndColoursAreClamped) {
+  struct Case {
+    const char* what;
+    float outer, inner;
+    Color color;
+    Rgb expected;
+  };
+  const Case cases[] = {
+      {"no fade", 1, 1, {1, 1, 1, 1}, {255, 255, 255}},
+      {"half of half", 0.5f, 0.5f, {1, 1, 1, 1}, {64, 64, 64}},
+      {"a group at 0 hides all under it", 0, 1, {1, 1, 1, 1}, kBlack},
+      {"above 1 counts as 1", 3, 1, {1, 1, 1, 1}, {255, 255, 255}},
+      // The game stores 255 for full in places.
+      {"a colour of 255 is full", 1, 1, {255, 0, 0, 255}, kRed},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    scene.Backdrop();
+    GameObject& outer = scene.Widget("Outer", {0, 0, 1080, 1920});
+    outer.AddComponent<engine::CanvasGroup>().SetAlpha(c.outer);
+    GameObject& inner = scene.Widget("Inner", {0, 0, 1080, 1920}, &outer);
+    inner.AddComponent<engine::CanvasGroup>().SetAlpha(c.inner);
+    scene.Picture("Picture", {100, 100, 500, 500}, c.color, &inner);
+    EXPECT_EQ(scene.At(30, 30), c.expected) << c.what;
+  }
+}
+
+TEST(RenderScene, ButtonsAndTogglesShowTheirState) {
+  enum class State { kIdle, kPressed, kRefusing, kRefusingByGroup, kToggleOn, kToggleOff };
+  auto draw = [](State state) {
+    Scene scene;
+    scene.Backdrop();
+    GameObject& layer = scene.Widget("Layer", {0, 0, 1080, 1920});
+    auto& group = layer.AddComponent<engine::CanvasGroup>();
+    GameObject& control = scene.Picture("Control", {100, 100, 400, 400}, {1, 0.5f, 0, 1}, &layer);
+    if (state == State::kToggleOn || state == State::kToggleOff) {
+      control.AddComponent<engine::Toggle>().SetIsOnWithoutNotify(state == State::kToggleOn);
+    } else {
+      auto& button = control.AddComponent<engine::Button>();
+      if (state == State::kPressed) engine::Input::PointerDown(control);
+      if (state == State::kRefusing) button.interactable = false;
+      if (state == State::kRefusingByGroup) group.interactable = false;
+    }
+    return scene.At(30, 30);
+  };
+  const Rgb idle = draw(State::kIdle);
+  EXPECT_EQ(idle, (Rgb{255, 128, 0}));
+  const Rgb pressed = draw(State::kPressed);
+  EXPECT_LT(pressed[0], idle[0]);
+  EXPECT_LT(pressed[1], idle[1]);
+  for (State refusing : {State::kRefusing, State::kRefusingByGroup}) {
+    const Rgb grey = draw(refusing);
+    EXPECT_EQ(grey[0], grey[1]) << "grey, not orange";
+    EXPECT_EQ(grey[1], grey[2]);
+    EXPECT_LT(grey[0], idle[0]);
+    EXPECT_GT(grey[0], 0);
+  }
+  EXPECT_EQ(draw(State::kToggleOn), idle);
+  EXPECT_LT(draw(State::kToggleOff)[0], idle[0]);
+}
+
+TEST(RenderScene, TheCamerasThingsLieOverBackdropsAndTheAppsPanelsOverAll) {
+  Scene scene;
+  // Made first, kept through loads: the app's own panel.
+  GameObject& app = scene.Widget("App", {0, 0, 1080, 1920});
+  scene.Picture("Panel", {0, 1500, 1080, 200}, {1, 1, 0, 1}, &app);
+  scene.world.DontDestroyOnLoad(app);
+  GameObject& screen = scene.Widget("Screen", {0, 0, 1080, 1920});
+  scene.Picture("Background", {0, 0, 1080, 1920}, {0, 0, 0.5f, 1}, &screen);
+  scene.Picture("Controls", {0, 1000, 1080, 300}, {0, 1, 0, 1}, &screen);
+  // Made after the screen, as the weapon is: a thing with a body.
+  GameObject& thing = scene.Widget("Thing", {0, 900, 1080, 1000});
+  auto& body = thing.AddComponent<engine::Renderer>();
+  body.mesh = "test_body";
+  body.SetMaterials({engine::Material{"skin", "", Color{1, 0, 0, 1}}});
+
+  const std::vector<Rgb> pixels = scene.Render();
+  EXPECT_EQ(pixels[scene.Index(50, 20)], (Rgb{0, 0, 128})) << "the backdrop";
+  EXPECT_EQ(pixels[scene.Index(50, 95)], kRed) << "the body in its material's colour, over the backdrop";
+  EXPECT_EQ(pixels[scene.Index(50, 115)], kGreen) << "the screen's widgets over the body";
+  EXPECT_EQ(pixels[scene.Index(50, 160)], (Rgb{255, 255, 0})) << "the app's panel over everything";
+}
+
+TEST(RenderScene, FillsRotatesAndKicksAsTheWidgetsSay) {
+  Scene scene;
+  scene.Backdrop();
+  auto& bar = *scene.Picture("Bar", {0, 100, 1000, 100}, {1, 1, 1, 1}).GetComponent<engine::Image>();
+  bar.SetFillAmount(0.5f);
+  GameObject& turned = scene.Picture("Turned", {300, 800, 400, 40}, {1, 1, 1, 1});
+  GameObject& kicked = scene.Picture("Kicked", {500, 1400, 500, 400}, {1, 1, 1, 1});
+  auto& recoil = kicked.AddComponent<engine::Animation>();
+  recoil.clips = {"Recoil"};
+  recoil.lengths = {0.5f};
+
+  // Fill applies only to filled images.
+  EXPECT_EQ(scene.At(75, 15), (Rgb{255, 255, 255}));
+  bar.filled = true;
+  EXPECT_EQ(scene.At(25, 15), (Rgb{255, 255, 255}));
+  EXPECT_EQ(scene.At(75, 15), kBlack);
+
+  // A quarter turn stands the thin bar up about its middle.
+  EXPECT_EQ(scene.At(50, 76), kBlack);
+  turned.transform.rotation.z = 90;
+  EXPECT_EQ(scene.At(50, 76), (Rgb{255, 255, 255}));
+  EXPECT_EQ(scene.At(40, 82), kBlack);
+
+  // A playing animation throws its object back and up, less as it runs out.
+  EXPECT_EQ(scene.At(60, 179), (Rgb{255, 255, 255}));
+  EXPECT_EQ(scene.At(49, 150), kBlack);
+  recoil.Play();
+  EXPECT_EQ(scene.At(49, 150), (Rgb{255, 255, 255})) << "kicked left at the start";
+  EXPECT_LT(scene.At(60, 179)[0], 128) << "and up: its bottom row, full before, is mostly left behind";
+  scene.world.Frame(0.3);
+  scene.world.Frame(0.3);
+  EXPECT_FALSE(recoil.IsPlaying());
+  EXPECT_EQ(scene.At(49, 150), kBlack) << "back in place when it is over";
+}
+
+TEST(RenderScene, TextsAreAskedForInCanvasPixelsWithTheirOpacity) {
+  Scene scene;
+  GameObject& layer = scene.Widget("Layer", {0, 0, 1080, 1920});
+  layer.AddComponent<engine::CanvasGroup>().SetAlpha(0.5f);
+  GameObject& label = scene.Widget("Label", {100, 200, 600, 100}, &layer);
+  auto& text = label.AddComponent<engine::Text>("Reload", 60);
+  text.color = {2, 0.5f, -1, 1};
+  scene.Widget("Empty", {0, 0, 100, 100}).AddComponent<engine::Text>("", 40);
+  scene.Render();
+  ASSERT_EQ(scene.text.calls.size(), 1u);
+  const RecordingText::Call& call = scene.text.calls[0];
+  EXPECT_EQ(call.text, "Reload");
+  EXPECT_FLOAT_EQ(call.x, 10);
+  EXPECT_FLOAT_EQ(call.y, 20);
+  EXPECT_FLOAT_EQ(call.w, 60);
+  EXPECT_FLOAT_EQ(call.h, 10);
+  EXPECT_FLOAT_EQ(call.pixel_size, 6);
+  EXPECT_EQ(call.color, (Color{1, 0.5f, 0, 1}));
+  EXPECT_FLOAT_EQ(call.opacity, 0.5f);
+}
+
+TEST(RenderScene, ParticlesAndWeatherMoveWithGameTimeAndNothingElse) {
+  Scene scene;
+  scene.Backdrop();
+  GameObject& smoke = scene.Widget("Smoke", {200, 200, 600, 600});
+  auto& particles = smoke.AddComponent<engine::ParticleSystem>();
+  GameObject& camera = scene.world.CreateObject("Camera");
+  camera.AddComponent<engine::Camera>();
+  auto& rain = camera.AddComponent<device::RainFilter>();
+  rain.SetEnabled(false);
+  particles.Stop();
+
+  const std::vector<Rgb> still = scene.Render();
+  for (const Rgb& p : still) ASSERT_EQ(p, kBlack) << "nothing plays yet";
+
+  particles.Play();
+  scene.world.Frame(0.3);
+  const std::vector<Rgb> smoking = scene.Render();
+  EXPECT_EQ(smoking, scene.Render()) << "the same moment draws the same";
+  int lit_inside = 0, lit_outside = 0;
+  for (int y = 0; y < scene.height; ++y)
+    for (int x = 0; x < scene.width; ++x) {
+      const bool inside = x >= 20 && x < 80 && y >= 20 && y < 80;
+      (inside ? lit_inside : lit_outside) += smoking[scene.Index(x, y)] != kBlack;
+    }
+  EXPECT_GT(lit_inside, 50) << "puffs inside its rectangle";
+  EXPECT_LT(lit_outside, lit_inside / 4) << "a puff may swell past its edge, no more";
+  scene.world.Frame(0.3);
+  EXPECT_NE(scene.Render(), smoking) << "they move on";
+
+  particles.Stop();
+  rain.SetEnabled(true);
+  const std::vector<Rgb> raining = scene.Render();
+  int lit = 0;
+  for (const Rgb& p : raining) lit += p != kBlack;
+  EXPECT_GT(lit, scene.width * scene.height / 2) << "rain over the whole screen";
+  camera.SetActive(false);
+  EXPECT_EQ(scene.Render(), still) << "a hidden camera's filters do nothing";
+}
+
+TEST(RenderScene, ALayoutGoneWrongDrawsNothingOfItselfAndSparesTheRest) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  Scene scene;
+  scene.Backdrop();
+  scene.Picture("Good", {100, 100, 200, 200}, {0, 1, 0, 1});
+  scene.Picture("Infinite", {inf, 0, 100, 100}, {1, 1, 1, 1});
+  scene.Picture("NotANumber", {0, 0, nan, 100}, {1, 1, 1, 1});
+  scene.Picture("Huge", {-1e9f, -1e9f, 2e9f, 2e9f}, {1, 0, 0, 1});
+  scene.Picture("Turned", {500, 500, 100, 100}, {1, 1, 1, 1}).transform.rotation.z = nan;
+  scene.Picture("Tall", {0, 1800, 1080, 1e7f}, {0, 0, 1, 1});  // bigger than any screen, drawn clipped
+  const std::vector<Rgb> pixels = scene.Render();
+  EXPECT_EQ(pixels[scene.Index(15, 15)], kGreen);
+  EXPECT_EQ(pixels[scene.Index(50, 185)], kBlue);
+}
+
+TEST(RenderScene, ShakesAndGlowsAsThePlayerAsks) {
+  Scene scene;
+  scene.Backdrop();
+  scene.Picture("Block", {0, 900, 500, 200}, {1, 1, 1, 1});
+  EXPECT_EQ(scene.At(52, 100), kBlack);
+  desktop::Overlays shaken;
+  shaken.shake_x = 5;
+  EXPECT_EQ(scene.At(52, 100, shaken), (Rgb{255, 255, 255})) << "the scene moved right by 5 pixels";
+
+  desktop::Overlays glowing;
+  glowing.torch_glow = 1;
+  const Rgb top = scene.At(54, 1, glowing);
+  EXPECT_GT(top[0], 100) << "light at the top";
+  EXPECT_EQ(scene.At(54, 180, glowing), kBlack) << "and none at the bottom";
+}
+
+}  // namespace
