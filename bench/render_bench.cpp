@@ -1,6 +1,7 @@
 // Drawing the gameplay screen of a gun offscreen, as the player does every
 // frame and a screenshot does once: the whole widget tree, the weapon in its
-// skin, and the texts (cached after the first frame).
+// skin, and the texts. The player keeps its renderer, and with it every
+// picture ready drawn; a screenshot starts from nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -59,25 +60,34 @@ class GunScreen {
   sim::FrameDriver driver_;
 };
 
-void Render(benchmark::State& state, bool firing) {
+enum class Moment { kIdle, kFiring, kFirstFrame };
+
+void Render(benchmark::State& state, Moment moment) {
   GunScreen screen;
-  if (firing) screen.Fire();
+  if (moment == Moment::kFiring) screen.Fire();
   std::string problem;
   std::unique_ptr<desktop::TextRenderer> text = desktop::TextRenderer::Open(&problem);
   if (!text) std::fprintf(stderr, "%s\n", problem.c_str());
   desktop::Canvas canvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const desktop::SceneRenderer renderer(desktop::ArtLibrary::BuiltIn(), text.get());
+  const desktop::SceneRenderer kept(desktop::ArtLibrary::BuiltIn(), text.get());
   for (auto _ : state) {
-    renderer.Render(screen.world, canvas);
+    // A renderer new to the screen draws every picture from its shapes, as
+    // a screenshot or the first frame of a screen does.
+    if (moment == Moment::kFirstFrame)
+      desktop::SceneRenderer(desktop::ArtLibrary::BuiltIn(), text.get()).Render(screen.world, canvas);
+    else
+      kept.Render(screen.world, canvas);
     benchmark::DoNotOptimize(canvas.Pixels().data());
     benchmark::ClobberMemory();
   }
 }
 
-void BM_RenderGameplay(benchmark::State& state) { Render(state, false); }
-void BM_RenderGameplayFiring(benchmark::State& state) { Render(state, true); }
+void BM_RenderGameplay(benchmark::State& state) { Render(state, Moment::kIdle); }
+void BM_RenderGameplayFiring(benchmark::State& state) { Render(state, Moment::kFiring); }
+void BM_RenderGameplayFirstFrame(benchmark::State& state) { Render(state, Moment::kFirstFrame); }
 
 BENCHMARK(BM_RenderGameplay)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderGameplayFiring)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderGameplayFirstFrame)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
 
 }  // namespace

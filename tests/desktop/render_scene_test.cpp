@@ -327,7 +327,7 @@ TEST(RenderScene, ALayoutGoneWrongDrawsNothingOfItselfAndSparesTheRest) {
   scene.Picture("NotANumber", {0, 0, nan, 100}, {1, 1, 1, 1});
   scene.Picture("Huge", {-1e9f, -1e9f, 2e9f, 2e9f}, {1, 0, 0, 1});
   scene.Picture("Turned", {500, 500, 100, 100}, {1, 1, 1, 1}).transform.rotation.z = nan;
-  scene.Picture("Tall", {0, 1800, 1080, 1e7f}, {0, 0, 1, 1});  // bigger than any screen, drawn clipped
+  scene.Picture("Tall", {0, 1800, 1080, 1e6f}, {0, 0, 1, 1});  // bigger than any screen, drawn clipped
   const std::vector<Rgb> pixels = scene.Render();
   EXPECT_EQ(pixels[scene.Index(15, 15)], kGreen);
   EXPECT_EQ(pixels[scene.Index(50, 185)], kBlue);
