@@ -34,7 +34,8 @@ TEST(AppScreenshotOption, IsRepeatableAndSaysWhatWasExpected) {
   const Case cases[] = {
       {{"--screenshot", "0.5:a.png", "--screenshot=2:shots/b.PNG", "--screenshot", "0:c:d.png"}, ""},
       {{"--screenshot", "a.png"}, "armory: --screenshot 'a.png' has no time; expected " + usage},
-      {{"--screenshot", "soon:a.png"}, "armory: --screenshot time 'soon' is not a number of seconds; expected " + usage},
+      {{"--screenshot", "soon:a.png"},
+       "armory: --screenshot time 'soon' is not a number of seconds; expected " + usage},
       {{"--screenshot", ":a.png"}, "armory: --screenshot time '' is not a number of seconds; expected " + usage},
       {{"--screenshot", "1s:a.png"}, "armory: --screenshot time '1s' is not a number of seconds; expected " + usage},
       {{"--screenshot", "inf:a.png"}, "armory: --screenshot time 'inf' is not a number of seconds; expected " + usage},
@@ -64,8 +65,8 @@ TEST(AppScreenshotOption, SavesTheScreenAtEachTimeAskedForAndLeavesTheTraceAlone
   headless::RunOptions options;
   // Out of order, and two in one frame: the loading screen is up in the
   // first frame, the gameplay screen by half a second.
-  options.screenshots = {{0.5, (dir / "later.png").string()}, {0, (dir / "first.png").string()},
-                         {0, (dir / "first_again.png").string()}};
+  options.screenshots = {
+      {0.5, (dir / "later.png").string()}, {0, (dir / "first.png").string()}, {0, (dir / "first_again.png").string()}};
   const RunResult run = RunText(scenario, options);
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "");

@@ -249,7 +249,8 @@ TEST(RenderCanvas, RunsPaintTheirColourOrTheirPixelsTimesTheOpacity) {
     Canvas canvas(8, 1);
     canvas.Clear({0, 0, 0, 1});
     canvas.PaintRuns(0, 0, runs, 3, kept, c.opacity);
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(Px(canvas, x, 0), c.expected[static_cast<size_t>(x)]) << c.opacity << " at " << x;
+    for (size_t x = 0; x < 8; ++x)
+      EXPECT_EQ(Px(canvas, static_cast<int>(x), 0), c.expected[x]) << c.opacity << " at " << x;
   }
   // Placed from x: the same row one pixel on, its last pixel off the edge.
   Canvas shifted(8, 1);

@@ -141,7 +141,8 @@ TEST(RenderGameplay, TheBulletIconsGoOutOneByOne) {
   GunScreen screen(gun);
   const int load = screen.record.TotalBullets;
   std::vector<std::pair<float, float>> centres;
-  for (int i = 0; i < load; ++i) centres.push_back(screen.CentreOf("Gameplay/Controls/BulletsBase/Bullets/Bullet" + std::to_string(i)));
+  for (int i = 0; i < load; ++i)
+    centres.push_back(screen.CentreOf("Gameplay/Controls/BulletsBase/Bullets/Bullet" + std::to_string(i)));
   auto icons = [&] {
     const desktop::Canvas canvas = screen.Render();
     std::vector<Color> out;

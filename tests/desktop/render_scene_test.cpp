@@ -1,5 +1,3 @@
-#include "platform/desktop/render/scene_renderer.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/render/scene_renderer.h"
 #include "platform/device/image_effects.h"
 #include "platform/engine/media.h"
 #include "platform/engine/widgets.h"
@@ -110,6 +109,29 @@ TEST(RenderScene, FitsTheFrameToTheCanvasWithDarkBars) {
   }
 }
 
+TEST(RenderScene, TheCamerasBackgroundShowsWhereNoBackdropLiesSolid) {
+  struct Case {
+    const char* what;
+    Rect backdrop;
+    Color color;
+    Rgb top, bottom;  // at reference y 400 and 1600
+  };
+  const Case cases[] = {
+      {"a solid backdrop hides it", {0, 0, 1080, 1920}, {0, 0, 1, 1}, kBlue, kBlue},
+      {"through a see-through one", {0, 0, 1080, 1920}, {0, 0, 1, 0.5f}, {127, 0, 128}, {127, 0, 128}},
+      {"below one that stops half-way", {0, 0, 1080, 960}, {0, 0, 1, 1}, kBlue, kRed},
+      {"none at all", {0, 0, 0, 0}, {0, 0, 1, 1}, kRed, kRed},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    scene.world.CreateObject("Camera").AddComponent<engine::Camera>().background = {1, 0, 0, 1};
+    scene.Picture("Background", c.backdrop, c.color, &scene.Widget("Screen", {0, 0, 1080, 1920}));
+    const std::vector<Rgb> pixels = scene.Render();
+    EXPECT_EQ(pixels[scene.Index(54, 40)], c.top) << c.what;
+    EXPECT_EQ(pixels[scene.Index(54, 160)], c.bottom) << c.what;
+  }
+}
+
 TEST(RenderScene, DrawsShownWidgetsInTreeOrder) {
   Scene scene;
   scene.Backdrop();
@@ -132,9 +154,12 @@ TEST(RenderScene, DrawsShownWidgetsInTreeOrder) {
     Rgb expected;
   };
   const Case cases[] = {
-      {"parent", 45, 45, kRed},          {"child over its parent", 15, 15, kGreen},
-      {"later root over both", 25, 25, kBlue}, {"hidden", 45, 48, kRed},
-      {"under a hidden parent", 20, 80, kBlack}, {"no rectangle", 100, 10, kBlack},
+      {"parent", 45, 45, kRed},
+      {"child over its parent", 15, 15, kGreen},
+      {"later root over both", 25, 25, kBlue},
+      {"hidden", 45, 48, kRed},
+      {"under a hidden parent", 20, 80, kBlack},
+      {"no rectangle", 100, 10, kBlack},
       {"under an object with no rectangle", 65, 125, kBlue},
   };
   for (const Case& c : cases) EXPECT_EQ(pixels[scene.Index(c.x, c.y)], c.expected) << c.what;

@@ -1,5 +1,3 @@
-#include "platform/desktop/render/text_renderer.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +6,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+
+#include "platform/desktop/render/text_renderer.h"
 
 namespace {
 
@@ -82,9 +82,9 @@ TEST(RenderText, DrawsInItsColourInsideItsBoxAsAligned) {
     text->Draw(canvas, "Reload", 20, 10, 280, 80, 40, c.align, {1, 0, 0, 1}, 1);
     const Ink ink = InkOf(canvas);
     ASSERT_TRUE(ink.Any()) << static_cast<int>(c.align);
-    const float at = c.align == Text::Align::Left     ? static_cast<float>(ink.left)
+    const float at = c.align == Text::Align::Left    ? static_cast<float>(ink.left)
                      : c.align == Text::Align::Right ? static_cast<float>(ink.right + 1)
-                                                      : static_cast<float>(ink.left + ink.right + 1) / 2;
+                                                     : static_cast<float>(ink.left + ink.right + 1) / 2;
     EXPECT_NEAR(at, c.box_edge, 6) << static_cast<int>(c.align);
     EXPECT_GT(ink.right - ink.left, 80) << "six letters at 40 px";
     EXPECT_GE(ink.top, 10);

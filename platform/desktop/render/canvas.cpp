@@ -368,10 +368,17 @@ void Canvas::FillEllipse(float cx, float cy, float rx, float ry, engine::Color c
   rx = std::fabs(rx);
   ry = std::fabs(ry);
   if (!(rx > 0) || !(ry > 0) || !std::isfinite(rx + ry + cx + cy)) return;
-  // Sides of two or three pixels look round at any size.
-  const float around = 2 * std::numbers::pi_v<float> * std::max(rx, ry);
+  // Enough sides that none strays a fifth of a pixel from the true curve:
+  // a small puff of smoke needs few, a screen-wide glow more.
+  static const std::array<float, 6> kLargestRadius = [] {
+    std::array<float, 6> r{};
+    for (size_t i = 0; i < r.size(); ++i)
+      r[i] = static_cast<float>(0.2 / (1 - std::cos(std::numbers::pi / static_cast<double>(16 << i))));
+    return r;
+  }();
+  const float radius = std::max(rx, ry);
   size_t sides = 16;
-  while (sides < 512 && static_cast<float>(sides) * 2.5f < around) sides *= 2;
+  for (size_t i = 0; i + 1 < kLargestRadius.size() && radius > kLargestRadius[i]; ++i) sides *= 2;
   const auto& circle = UnitCircle();
   const size_t step = circle.size() / sides;
   std::vector<PointF> points(sides);
@@ -414,7 +421,8 @@ void Canvas::Blit(const uint8_t* rgba, int w, int h, int pitch_bytes, int x, int
       int end = i + 1;
       if (alpha == 255 || alpha == 0) end = SameAlphaUntil(src, end, n, alpha);
       if (alpha == 255)
-        std::memcpy(dst + static_cast<size_t>(i) * 4, src + static_cast<size_t>(i) * 4, static_cast<size_t>(end - i) * 4);
+        std::memcpy(dst + static_cast<size_t>(i) * 4, src + static_cast<size_t>(i) * 4,
+                    static_cast<size_t>(end - i) * 4);
       else if (alpha > 0)
         for (int k = i; k < end; ++k) Over(dst + static_cast<size_t>(k) * 4, src + static_cast<size_t>(k) * 4, alpha);
       i = end;

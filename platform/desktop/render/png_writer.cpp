@@ -67,10 +67,12 @@ bool WritePng(const Canvas& canvas, const std::string& path, std::string* proble
   PutChunk(png, "IEND", nullptr, 0);
 
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return fail("cannot write " + path + " (" + std::strerror(errno) + "); expected a file that can be created");
+  if (!out)
+    return fail("cannot write " + path + " (" + std::strerror(errno) + "); expected a file that can be created");
   out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   out.close();
-  if (!out) return fail("cannot write " + path + " (write error); expected room for " + std::to_string(png.size()) + " bytes");
+  if (!out)
+    return fail("cannot write " + path + " (write error); expected room for " + std::to_string(png.size()) + " bytes");
   return true;
 }
 

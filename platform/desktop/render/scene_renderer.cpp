@@ -8,9 +8,9 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <string_view>
 #include <tuple>
 #include <vector>
-#include <string_view>
 
 #include "platform/desktop/player/viewport.h"
 #include "platform/device/image_effects.h"
@@ -66,9 +66,8 @@ uint32_t Seed(std::string_view name) {
 float Fraction(double v) { return static_cast<float>(v - std::floor(v)); }
 
 bool Contains(std::string_view haystack, std::string_view needle) {
-  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         }) != haystack.end();
+  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }) != haystack.end();
 }
 
 enum class ParticleStyle { kBurst, kSmoke, kSparks, kRain, kSnow, kHaze };
@@ -139,8 +138,7 @@ void DrawParticles(Canvas& canvas, ParticleStyle style, const Box& box, Color co
         const float y = cy + std::sin(angle) * d;
         if (rows.Miss(y, r)) break;
         Color c = Mix(color, {1.0f, 0.55f + 0.4f * u2, 0.1f, 1}, 0.6f);
-        canvas.FillEllipse(cx + std::cos(angle) * d, y, r, r,
-                           WithAlpha(c, color.a * opacity * (1 - age)));
+        canvas.FillEllipse(cx + std::cos(angle) * d, y, r, r, WithAlpha(c, color.a * opacity * (1 - age)));
         break;
       }
       case ParticleStyle::kRain: {
@@ -215,7 +213,7 @@ struct SceneRenderer::PictureCache {
     std::vector<Run> runs;
     std::vector<uint32_t> row_starts;  // the first run of each row, and the end
     std::vector<uint8_t> pixels;
-    bool opaque = false;  // every pixel solid
+    std::vector<bool> solid_rows;  // rows whose every pixel is solid
     uint64_t used = 0;
     size_t Bytes() const { return pixels.size() + runs.size() * sizeof(Run) + row_starts.size() * 4; }
 
@@ -338,25 +336,39 @@ class Pass {
     canvas_.ResetClip();
   }
 
-  // Whether a screen's backdrop alone covers the whole frame with solid
-  // pixels, so nothing under it needs drawing.
-  bool HidesFrame(const GameObject& backdrop, const Inherited& from, const Box& frame) {
-    if (!backdrop.ActiveInTree() || backdrop.GetComponent<engine::Button>() || backdrop.GetComponent<engine::Toggle>())
-      return false;
-    const Inherited at = Down(backdrop, from);
-    const auto* image = backdrop.GetComponent<engine::Image>();
-    const auto* rect = backdrop.GetComponent<engine::RectTransform>();
-    if (at.opacity < 1 || !image || !image->Enabled() || !rect || backdrop.transform.rotation.z != 0) return false;
-    PictureDraw how = Placed(ToCanvas(backdrop, *rect, at), 0, 1);
+  // The rows of the frame that a screen's backdrop leaves showing through
+  // (all of them unless it lies over the whole frame, unturned and unfaded),
+  // as [first, end) stretches: only there is anything under it drawn.
+  std::vector<std::pair<int, int>> RowsShowingThrough(const GameObject* backdrop, const Inherited& from,
+                                                      const Placement& frame) {
+    const std::vector<std::pair<int, int>> all = {{frame.y, frame.y + frame.height}};
+    if (!backdrop || !backdrop->ActiveInTree() || backdrop->GetComponent<engine::Button>() ||
+        backdrop->GetComponent<engine::Toggle>())
+      return all;
+    const Inherited at = Down(*backdrop, from);
+    const auto* image = backdrop->GetComponent<engine::Image>();
+    const auto* rect = backdrop->GetComponent<engine::RectTransform>();
+    if (at.opacity < 1 || !image || !image->Enabled() || !rect || backdrop->transform.rotation.z != 0) return all;
+    PictureDraw how = Placed(ToCanvas(*backdrop, *rect, at), 0, 1);
     how.tint = Clamped(image->GetColor());
     if (image->filled) {
       how.fill = image->FillAmount();
       how.fill_method = image->fill_method;
     }
-    const Placement at_pixels = Snap(how);
+    const Placement placed = Snap(how);
     const SceneRenderer::PictureCache::Entry* entry = Prepared(image->Sprite(), how);
-    return entry && entry->opaque && at_pixels.x <= frame.x && at_pixels.y <= frame.y &&
-           at_pixels.x + at_pixels.width >= frame.x + frame.w && at_pixels.y + at_pixels.height >= frame.y + frame.h;
+    if (!entry || placed.x > frame.x || placed.x + placed.width < frame.x + frame.width) return all;
+    std::vector<std::pair<int, int>> open;
+    for (int y = frame.y; y < frame.y + frame.height; ++y) {
+      const int row = y - placed.y;
+      const bool solid = row >= 0 && row < entry->height && entry->solid_rows[static_cast<size_t>(row)];
+      if (solid) continue;
+      if (!open.empty() && open.back().second == y)
+        ++open.back().second;
+      else
+        open.push_back({y, y + 1});
+    }
+    return open;
   }
 
   // What an object hands its children: the group opacity and the kick of
@@ -419,7 +431,9 @@ class Pass {
     const float cy = map_.y;
     for (int ring = 6; ring >= 1; --ring) {
       const float r = engine::kReferenceWidth * map_.scale * 0.12f * static_cast<float>(ring);
-      Emit(cy - r, cy + r, [this, cx, cy, r, glow] { canvas_.FillEllipse(cx, cy, r, r * 0.8f, {1, 1, 0.95f, glow * 0.12f}); });
+      Emit(cy - r, cy + r, [this, cx, cy, r, glow] {
+        canvas_.FillEllipse(cx, cy, r, r * 0.8f, {1, 1, 0.95f, glow * 0.12f});
+      });
     }
   }
 
@@ -440,8 +454,16 @@ class Pass {
     constexpr int kLargestSide = 8192;
     if (at.width > kLargestSide || at.height > kLargestSide) return nullptr;
     const float rotation = std::isfinite(how.rotation_degrees) ? std::fmod(how.rotation_degrees, 360.0f) : 0;
-    SceneRenderer::PictureCache::Key key{id,          how.pattern, at.width,   at.height,  rotation,
-                                         how.tint.r,  how.tint.g,  how.tint.b, how.tint.a, Clamp01(how.fill),
+    SceneRenderer::PictureCache::Key key{id,
+                                         how.pattern,
+                                         at.width,
+                                         at.height,
+                                         rotation,
+                                         how.tint.r,
+                                         how.tint.g,
+                                         how.tint.b,
+                                         how.tint.a,
+                                         Clamp01(how.fill),
                                          static_cast<int>(how.fill_method)};
     auto it = cache_.entries.find(key);
     if (it == cache_.entries.end()) {
@@ -470,9 +492,12 @@ class Pass {
       local.opacity = 1;
       art_.Draw(bitmap, id, local);
       const std::vector<uint8_t>& drawn = bitmap.Pixels();
-      uint8_t all = 255;
-      for (size_t i = 3; i < drawn.size(); i += 4) all &= drawn[i];
-      entry.opaque = all == 255;
+      const size_t row_bytes = static_cast<size_t>(entry.width) * 4;
+      for (int y = 0; y < entry.height; ++y) {
+        uint8_t all = 255;
+        for (size_t i = 3; i < row_bytes; i += 4) all &= drawn[static_cast<size_t>(y) * row_bytes + i];
+        entry.solid_rows.push_back(all == 255);
+      }
       entry.Encode(drawn);
       cache_.bytes += entry.Bytes();
       it = cache_.entries.emplace(std::move(key), std::move(entry)).first;
@@ -568,7 +593,8 @@ class Pass {
     }
     const auto* particles = object.GetComponent<engine::ParticleSystem>();
     if (particles && particles->IsPlaying()) {
-      const ParticleStyle style = StyleFor(image ? std::string_view(image->Sprite()) : std::string_view(), object.Name());
+      const ParticleStyle style =
+          StyleFor(image ? std::string_view(image->Sprite()) : std::string_view(), object.Name());
       const Color color = particles->StartColor();
       const double t = world_.Time();
       const uint32_t seed = Seed(object.Name());
@@ -604,8 +630,8 @@ const GameObject* Backdrop(const GameObject& root) {
   const auto* rect = first.GetComponent<engine::RectTransform>();
   if (!rect || !first.GetComponent<engine::Image>()) return nullptr;
   const engine::Rect r = rect->ScreenRect();
-  const bool whole = r.x <= 0 && r.y <= 0 && r.x + r.width >= engine::kReferenceWidth &&
-                     r.y + r.height >= engine::kReferenceHeight;
+  const bool whole =
+      r.x <= 0 && r.y <= 0 && r.x + r.width >= engine::kReferenceWidth && r.y + r.height >= engine::kReferenceHeight;
   return whole ? &first : nullptr;
 }
 
@@ -641,7 +667,8 @@ void SceneRenderer::Render(const engine::World& world, Canvas& canvas, const Ove
       layers.push_back(root.get());
   }
 
-  // The camera's background shows only where no backdrop lies solid.
+  // The camera's background shows only where the first backdrop does not
+  // lie solid: a full screen of it costs as much as the backdrop itself.
   const engine::Camera* camera = world.FindObjectOfType<engine::Camera>();
   const Box frame{static_cast<float>(view.x), static_cast<float>(view.y), static_cast<float>(view.width),
                   static_cast<float>(view.height)};
@@ -651,11 +678,14 @@ void SceneRenderer::Render(const engine::World& world, Canvas& canvas, const Ove
       first_layer = layer;
       break;
     }
-  if (!first_layer || !pass.HidesFrame(*Backdrop(*first_layer), pass.Down(*first_layer, {}), frame)) {
-    Color background = camera ? Clamped(camera->background) : Color{0, 0, 0, 1};
-    background.a = 1;
-    pass.Fill(frame, background);
-  }
+  Color background = camera ? Clamped(camera->background) : Color{0, 0, 0, 1};
+  background.a = 1;
+  const std::vector<std::pair<int, int>> showing =
+      pass.RowsShowingThrough(first_layer ? Backdrop(*first_layer) : nullptr,
+                              first_layer ? pass.Down(*first_layer, {}) : Inherited{},
+                              {view.x, view.y, view.width, view.height});
+  for (const auto& [first, end] : showing)
+    pass.Fill({frame.x, static_cast<float>(first), frame.w, static_cast<float>(end - first)}, background);
   for (const GameObject* layer : layers)
     if (const GameObject* backdrop = Backdrop(*layer)) pass.Tree(*backdrop, pass.Down(*layer, {}));
   for (const GameObject* thing : camera_things) pass.Tree(*thing, {});
@@ -682,8 +712,8 @@ bool SaveScreenshot(const engine::World& world, const ArtLibrary& art, TextRende
                     std::string* problem, const Overlays& overlays, int width, int height) {
   if (width <= 0 || height <= 0) {
     if (problem)
-      *problem = "a screenshot of " + std::to_string(width) + "x" + std::to_string(height) +
-                 " pixels; expected at least 1x1";
+      *problem =
+          "a screenshot of " + std::to_string(width) + "x" + std::to_string(height) + " pixels; expected at least 1x1";
     return false;
   }
   Canvas canvas(width, height);

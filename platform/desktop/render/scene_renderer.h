@@ -12,7 +12,7 @@ namespace desktop {
 
 // What the player adds over the scene.
 struct Overlays {
-  float torch_glow = 0;    // 0..1: the torch pulse, a white glow at the top
+  float torch_glow = 0;            // 0..1: the torch pulse, a white glow at the top
   float shake_x = 0, shake_y = 0;  // the haptic pulse as a screen shake, px
 };
 

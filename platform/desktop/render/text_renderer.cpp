@@ -83,8 +83,8 @@ class TtfTextRenderer : public TextRenderer {
     if (sx0 >= sx1 || sy0 >= sy1) return;
     engine::Color c{std::clamp(color.r, 0.0f, 1.0f), std::clamp(color.g, 0.0f, 1.0f), std::clamp(color.b, 0.0f, 1.0f),
                     std::clamp(color.a, 0.0f, 1.0f) * std::clamp(opacity, 0.0f, 1.0f)};
-    canvas.BlitMask(rendered->coverage.data() + static_cast<size_t>(sy0) * rendered->width + sx0, sx1 - sx0,
-                    sy1 - sy0, rendered->width, px + sx0, py + sy0, c);
+    canvas.BlitMask(rendered->coverage.data() + static_cast<size_t>(sy0) * rendered->width + sx0, sx1 - sx0, sy1 - sy0,
+                    rendered->width, px + sx0, py + sy0, c);
   }
 
  private:
