@@ -187,6 +187,7 @@ void BuildScenePanel(GameSceneManager& panel, WeaponManagerScript& manager) {
   auto& slide = drawer.AddComponent<engine::Animation>();
   slide.clips = {"EffectsPanelOpen", "EffectsPanelClose"};
   slide.lengths = {0.3f, 0.3f};
+  slide.end_opacity = {1, 0};
   panel.EffectsAnimation = slide;
   panel.OpenEffectsPanel = "EffectsPanelOpen";
   panel.CloseEffectsPanel = "EffectsPanelClose";

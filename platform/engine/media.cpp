@@ -1,5 +1,8 @@
 #include "platform/engine/media.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/world.h"
 
 namespace engine {
@@ -59,6 +62,20 @@ bool Animation::Play(const std::string& name) {
 void Animation::Stop() { playing_until_ = -1; }
 
 bool Animation::IsPlaying() const { return playing_until_ >= 0 && GetWorld().Time() < playing_until_; }
+
+float Animation::Opacity() const {
+  if (current_.empty()) return 1;
+  size_t index = 0;
+  while (index < clips.size() && clips[index] != current_) ++index;
+  if (index >= end_opacity.size() || !std::isfinite(end_opacity[index])) return 1;
+  const float end = std::clamp(end_opacity[index], 0.0f, 1.0f);
+  if (!IsPlaying()) return end;
+  const float length = index < lengths.size() ? lengths[index] : 0.25f;
+  if (!(length > 0)) return end;
+  const float done = std::clamp(1 - static_cast<float>(playing_until_ - GetWorld().Time()) / length, 0.0f, 1.0f);
+  const float start = 1 - end;
+  return start + (end - start) * done;
+}
 
 void Animator::SetTrigger(const std::string& name) {
   GetWorld().Trace("animator", {{"path", Object().Path()}, {"trigger", name}});

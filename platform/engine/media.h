@@ -41,6 +41,10 @@ class Animation : public Component {
  public:
   std::vector<std::string> clips;  // the first is the default
   std::vector<float> lengths;      // seconds, by clip; 0.25 when not given
+  // What each clip leaves of its object's look once played, by clip: 1
+  // shown, 0 gone (a drawer slid shut). A clip without one (the list is
+  // shorter, or empty) leaves no mark, as a recoil does not.
+  std::vector<float> end_opacity;
   // Plays the named clip (the default when empty) from its start.
   bool Play(const std::string& name = {});
   void Stop();
@@ -49,6 +53,11 @@ class Animation : public Component {
   int PlayCount() const { return plays_; }
   // The game time at which the clip playing ends; below 0 once stopped.
   double EndTime() const { return playing_until_; }
+  // How much of the object its clips leave showing now, 0..1: while a clip
+  // with an end opacity plays it goes there from the other end (a drawer
+  // opening from shut), and stays once the clip is over. 1 before any such
+  // clip has played.
+  float Opacity() const;
 
  private:
   std::string current_;

@@ -33,6 +33,9 @@ TEST_P(Latency, AddsTheFrameTheBufferAndTheDevicesQueue) {
   EXPECT_NEAR(l.device_ms, c.device_ms, 0.001);
   EXPECT_NEAR(l.worst_ms, c.worst_ms, 0.001);
   EXPECT_NEAR(l.mean_ms, c.mean_ms, 0.001);
+  // Leaving the mixer is the same less the device's queue.
+  EXPECT_NEAR(l.to_mixer_worst_ms, c.worst_ms - c.device_ms, 0.001);
+  EXPECT_NEAR(l.to_mixer_mean_ms, c.mean_ms - c.device_ms, 0.001);
 }
 
 // Worked by hand: a buffer of B frames at R Hz is 1000 B / R ms; the worst
@@ -51,16 +54,17 @@ INSTANTIATE_TEST_SUITE_P(
         LatencyCase{"NonsenseCountsAsNoWait", -1.0, -256, 0, -3, 0, 0, 0, 0, 0}),
     [](const testing::TestParamInfo<LatencyCase>& info) { return std::string(info.param.what); });
 
-TEST(LatencyTarget, TheBufferWeAskForKeepsAnAverageTapUnderTarget) {
+TEST(LatencyTarget, TheBufferWeAskForKeepsEveryTapUnderTarget) {
   TapToSound l = TapToSoundLatency(1.0 / 60, desktop::kWantedBufferFrames);
-  EXPECT_LT(l.mean_ms, desktop::kTapToSoundTargetMs);
-  // A device that makes it four times longer would not.
-  EXPECT_GT(TapToSoundLatency(1.0 / 60, 4 * desktop::kWantedBufferFrames).mean_ms, desktop::kTapToSoundTargetMs);
+  EXPECT_LT(l.to_mixer_worst_ms, desktop::kTapToSoundTargetMs);
+  // A device that makes the buffer twice as long would not.
+  EXPECT_GT(TapToSoundLatency(1.0 / 60, 2 * desktop::kWantedBufferFrames).to_mixer_worst_ms,
+            desktop::kTapToSoundTargetMs);
 }
 
 TEST(LatencyTarget, TheLogLineGivesEveryPart) {
   EXPECT_EQ(desktop::DescribeLatency(TapToSoundLatency(1.0 / 60, 256)),
-            "tap to sound 16.3 ms on average, 27.3 ms at worst (frame 16.7 + mixer 5.3 + device 5.3)");
+            "tap to sound 11.0 ms on average, 22.0 ms at worst (frame 16.7 + mixer 5.3); the device adds 5.3");
 }
 
 }  // namespace

@@ -111,6 +111,21 @@ TEST_F(PointerHitTest, FollowsTheSceneAsItChanges) {
   EXPECT_EQ(PathAt(world_, {800, 1600}), "Screen/Fire");
 }
 
+TEST_F(PointerHitTest, ADrawerSlidShutTakesNoTouch) {
+  GameObject& drawer = Widget(world_, "Drawer", {100, 1100, 400, 200}, world_.Find("Screen"));
+  auto& slide = drawer.AddComponent<engine::Animation>();
+  slide.clips = {"Open", "Close"};
+  slide.lengths = {0, 0};
+  slide.end_opacity = {1, 0};
+  AddButton(world_, "Rain", {250, 0, 150, 200}, &drawer);  // on screen 350..500 x 1100..1300
+  EXPECT_EQ(PathAt(world_, {400, 1200}), "Screen/Drawer/Rain");
+  slide.Play("Close");
+  EXPECT_EQ(PathAt(world_, {400, 1200}), "") << "shut";
+  EXPECT_EQ(PathAt(world_, {150, 1150}), "Screen/Mode") << "what lies under it still takes touches";
+  slide.Play("Open");
+  EXPECT_EQ(PathAt(world_, {400, 1200}), "Screen/Drawer/Rain");
+}
+
 // ---------------------------------------------------------------- window to reference frame
 
 TEST(PlayerViewport, FitsThePortraitFrameWholeAndCentred) {

@@ -209,6 +209,36 @@ TEST(RenderCanvas, EllipsesAndLinesCoverWhatTheyShould) {
   }
 }
 
+TEST(RenderCanvas, EllipsesCutByTheEdgeOrTheClipCoverOnlyTheirPart) {
+  struct Case {
+    const char* what;
+    float cx, cy, rx, ry;
+    float expected;  // total coverage, in pixels
+  };
+  const float circle = 3.14159265f * 12 * 12;
+  const Case cases[] = {
+      {"whole", 32, 32, 12, 12, circle},
+      {"half off the left edge", 0, 32, 12, 12, circle / 2},
+      {"a quarter in the top-left corner", 0, 0, 12, 12, circle / 4},
+      {"wholly off to the right", 90, 32, 12, 12, 0},
+      {"wholly above", 32, -20, 12, 12, 0},
+      {"thin, drawn by area", 32, 32, 1.5f, 10, 3.14159265f * 1.5f * 10},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(64, 64);
+    canvas.Clear(kClear);
+    canvas.FillEllipse(c.cx, c.cy, c.rx, c.ry, kWhite);
+    EXPECT_NEAR(TotalCoverage(canvas), c.expected, 0.02f * circle / 4 + 1) << c.what;
+  }
+  // The clip cuts like the edge does.
+  Canvas clipped(64, 64);
+  clipped.Clear(kClear);
+  clipped.SetClip(32, 0, 32, 64);
+  clipped.FillEllipse(32, 32, 12, 12, kWhite);
+  EXPECT_NEAR(TotalCoverage(clipped), circle / 2, 0.02f * circle / 2) << "clipped at the middle";
+  EXPECT_EQ(Px(clipped, 31, 32)[3], 0) << "left of the clip";
+}
+
 TEST(RenderCanvas, BlitsCarryTheirAlphaTimesTheOpacity) {
   // Two pixels: opaque green, half-transparent blue.
   const uint8_t rgba[] = {0, 255, 0, 255, 0, 0, 255, 128};

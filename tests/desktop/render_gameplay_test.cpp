@@ -186,4 +186,20 @@ TEST(RenderGameplay, AKeptRendererDrawsWhatAFreshOneDraws) {
   }
 }
 
+TEST(RenderGameplay, TheWeatherSwitchesShowOnlyWhileTheirDrawerIsOpen) {
+  GunScreen screen(SingleShotGun());
+  screen.Wait(0.5);  // the drawer's closing clip played at the start is over
+  const auto [x, y] = screen.CentreOf("Gameplay/Controls/ScenePanel/Weather/Drawer/Rain");
+  // Where the icon is: only the background while the drawer is shut.
+  const Color shut = GunScreen::At(screen.Render(), x, y);
+  GameObject* effects = screen.world.Find("Gameplay/Controls/ScenePanel/Weather/EffectsButton");
+  screen.world.Post([effects] { engine::Input::Click(*effects); });
+  screen.Wait(0.5);
+  const desktop::Canvas open = screen.Render();
+  EXPECT_GT(Distance(GunScreen::At(open, x, y), shut), 0.1f) << "the rain switch is drawn once open";
+  screen.world.Post([effects] { engine::Input::Click(*effects); });
+  screen.Wait(0.5);
+  EXPECT_LT(Distance(GunScreen::At(screen.Render(), x, y), shut), 0.02f) << "and gone again once shut";
+}
+
 }  // namespace

@@ -408,5 +408,45 @@ TEST(AudioSources, PlayOnAwakePlaysEachTimeTheSourceIsShown) {
   EXPECT_EQ(trace.OfType("sound").size(), 2u);
 }
 
+// ---------------------------------------------------------------- clips that leave a look
+
+// A drawer that slides open in 0.3 s and shut in 0.3 s, and a recoil that
+// leaves nothing behind.
+TEST(AnimationLook, AClipWithAnEndOpacityGoesThereFromTheOtherEndAndStays) {
+  World world;
+  GameObject& drawer = world.CreateObject("Drawer");
+  auto& slide = drawer.AddComponent<Animation>();
+  slide.clips = {"Open", "Close", "Wiggle"};
+  slide.lengths = {0.3f, 0.3f, 0.3f};
+  slide.end_opacity = {1, 0};
+  RunFrames(world, 1);
+  EXPECT_FLOAT_EQ(slide.Opacity(), 1) << "nothing played yet";
+
+  struct Step {
+    const char* play;  // "" plays nothing, runs on
+    int frames;        // at 60 fps
+    float opacity;
+  };
+  const Step steps[] = {
+      {"Close", 0, 1},   // just started: from the other end
+      {"", 9, 0.5f},     // half way through its 0.3 s
+      {"", 9, 0},        // over: shut, and it stays so
+      {"", 30, 0},
+      {"Open", 9, 0.5f},
+      {"", 30, 1},
+      {"Wiggle", 3, 1},  // no end opacity: no mark
+  };
+  for (const Step& step : steps) {
+    if (*step.play) {
+      ASSERT_TRUE(slide.Play(step.play));
+    }
+    RunFrames(world, step.frames);
+    EXPECT_NEAR(slide.Opacity(), step.opacity, 0.02f) << step.play << " then " << step.frames << " frames";
+  }
+  slide.Play("Close");
+  slide.Stop();
+  EXPECT_FLOAT_EQ(slide.Opacity(), 0) << "stopped, it is where the clip ends";
+}
+
 }  // namespace
 }  // namespace engine

@@ -22,9 +22,15 @@ struct TapToSound {
   // The device still holds what it was given before; this is fixed, not a
   // wait that depends on when the tap came.
   double device_ms = 0;
-  double worst_ms = 0;
+  // To the shot's first sample leaving the mixer: the frame and the mixer.
+  // This is what the target is for; what the device holds after it is the
+  // sound system's own, the same for every app on the machine.
+  double to_mixer_worst_ms = 0;
   // Taps land at random against the frame and the callback, so on average
-  // each of the first two waits is half its worst.
+  // each of the two waits is half its worst.
+  double to_mixer_mean_ms = 0;
+  // And on to the speaker: the device's queue added.
+  double worst_ms = 0;
   double mean_ms = 0;
 };
 
@@ -35,8 +41,8 @@ struct TapToSound {
 TapToSound TapToSoundLatency(double frame_seconds, int buffer_frames, int sample_rate = kSampleRate,
                              int queued_buffers = 1);
 
-// One line for the player's start-up log, e.g. "tap to sound 16.3 ms on
-// average, 27.3 ms at worst (frame 16.7 + mixer 5.3 + device 5.3)".
+// One line for the player's start-up log, e.g. "tap to sound 11.0 ms on
+// average, 22.0 ms at worst (frame 16.7 + mixer 5.3); the device adds 5.3".
 std::string DescribeLatency(const TapToSound& latency);
 
 }  // namespace desktop

@@ -37,6 +37,8 @@ GameObject* Backdrop(const GameObject& layer) {
 // (so children on top), leaving out `skip` and what is under it.
 void Visit(GameObject& object, engine::Vec2 point, const GameObject* skip, GameObject*& top) {
   if (!object.ActiveInTree() || &object == skip) return;
+  // What a clip has left unseen (a drawer slid shut) takes no touch.
+  if (const auto* animation = object.GetComponent<engine::Animation>(); animation && animation->Opacity() <= 0) return;
   if (HasControl(object)) {
     const auto* rect = object.GetComponent<engine::RectTransform>();
     if (rect && rect->ScreenRect().Contains(point.x, point.y) && engine::Interactable(object)) top = &object;

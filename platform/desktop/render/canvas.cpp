@@ -368,22 +368,65 @@ void Canvas::FillEllipse(float cx, float cy, float rx, float ry, engine::Color c
   rx = std::fabs(rx);
   ry = std::fabs(ry);
   if (!(rx > 0) || !(ry > 0) || !std::isfinite(rx + ry + cx + cy)) return;
-  // Enough sides that none strays a fifth of a pixel from the true curve:
-  // a small puff of smoke needs few, a screen-wide glow more.
-  static const std::array<float, 6> kLargestRadius = [] {
-    std::array<float, 6> r{};
-    for (size_t i = 0; i < r.size(); ++i)
-      r[i] = static_cast<float>(0.2 / (1 - std::cos(std::numbers::pi / static_cast<double>(16 << i))));
-    return r;
-  }();
-  const float radius = std::max(rx, ry);
-  size_t sides = 16;
-  for (size_t i = 0; i + 1 < kLargestRadius.size() && radius > kLargestRadius[i]; ++i) sides *= 2;
-  const auto& circle = UnitCircle();
-  const size_t step = circle.size() / sides;
-  std::vector<PointF> points(sides);
-  for (size_t i = 0; i < sides; ++i) points[i] = {cx + rx * circle[i * step].x, cy + ry * circle[i * step].y};
-  FillPolygon(points, c);
+  const float ca = Clamp01(c.a);
+  if (ca <= 0) return;
+  if (std::min(rx, ry) < 2) {
+    // Too thin for a pixel's distance to the curve to say how much of the
+    // pixel it covers: the area rasteriser is exact at any size.
+    const auto& circle = UnitCircle();
+    constexpr size_t kSides = 16;
+    const size_t step = circle.size() / kSides;
+    std::vector<PointF> points(kSides);
+    for (size_t i = 0; i < kSides; ++i) points[i] = {cx + rx * circle[i * step].x, cy + ry * circle[i * step].y};
+    FillPolygon(points, c);
+    return;
+  }
+  // Row by row: the pixels wholly inside as one span, and only the few on
+  // the curve each covered by how far its centre lies from it. Smoke and
+  // glows are many large ellipses a frame, and this costs no more than the
+  // pixels they cover.
+  const uint8_t rgb[3] = {To8(c.r), To8(c.g), To8(c.b)};
+  const uint32_t full = To8(ca);
+  const int iy0 = static_cast<int>(std::max(std::floor(cy - ry - 0.5f), clip_y0_));
+  const int iy1 = static_cast<int>(std::min(std::ceil(cy + ry + 0.5f), clip_y1_));
+  const int cx0 = static_cast<int>(clip_x0_), cx1 = static_cast<int>(clip_x1_);
+  const float orx = rx + 0.5f, ory = ry + 0.5f, irx = rx - 0.5f, iry = ry - 0.5f;
+  auto edge = [&](int x, int y, float dy) {
+    const float dx = static_cast<float>(x) + 0.5f - cx;
+    const float u = dx / rx, v = dy / ry;
+    const float f = std::sqrt(u * u + v * v);
+    const float g = std::sqrt(u * u / (rx * rx) + v * v / (ry * ry));
+    // Distance to the curve along the gradient, exact for a circle.
+    const float d = g > 0 ? (f - 1) * f / g : -std::min(rx, ry);
+    const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+    if (const uint32_t a = To8(ca * cover)) Over(&pixels_[(static_cast<size_t>(y) * width_ + x) * 4], rgb, a);
+  };
+  for (int y = iy0; y < iy1; ++y) {
+    const float dy = static_cast<float>(y) + 0.5f - cy;
+    const float vo = dy / ory;
+    if (vo * vo >= 1) continue;
+    const float outer = orx * std::sqrt(1 - vo * vo);
+    float inner = 0;
+    bool has_inside = false;
+    if (std::fabs(dy) < iry) {
+      const float vi = dy / iry;
+      inner = irx * std::sqrt(1 - vi * vi);
+      has_inside = true;
+    }
+    // Pixels whose centres lie within `outer` of the middle; of them, those
+    // within `inner` are wholly covered.
+    const int ox0 = std::max(static_cast<int>(std::floor(cx - outer - 0.5f)), cx0);
+    const int ox1 = std::min(static_cast<int>(std::ceil(cx + outer - 0.5f)) + 1, cx1);
+    if (ox0 >= ox1) continue;
+    int in0 = ox1, in1 = ox1;
+    if (has_inside) {
+      in0 = std::clamp(static_cast<int>(std::ceil(cx - inner - 0.5f)), ox0, ox1);
+      in1 = std::clamp(static_cast<int>(std::floor(cx + inner - 0.5f)) + 1, in0, ox1);
+    }
+    for (int x = ox0; x < in0; ++x) edge(x, y, dy);
+    BlendSpan(y, in0, in1, rgb, full);
+    for (int x = in1; x < ox1; ++x) edge(x, y, dy);
+  }
 }
 
 void Canvas::DrawLine(PointF a, PointF b, float width, engine::Color c) {

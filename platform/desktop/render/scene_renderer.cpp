@@ -376,6 +376,7 @@ class Pass {
   Inherited Down(const GameObject& object, Inherited from) const {
     if (const auto* group = object.GetComponent<engine::CanvasGroup>()) from.opacity *= Clamp01(group->Alpha());
     const auto* animation = object.GetComponent<engine::Animation>();
+    if (animation) from.opacity *= animation->Opacity();
     const auto* rect = object.GetComponent<engine::RectTransform>();
     if (animation && rect && animation->IsPlaying()) {
       const float left = static_cast<float>(animation->EndTime() - world_.Time());
@@ -601,7 +602,7 @@ class Pass {
       // Smoke rises and bursts fly a little past the box.
       const float reach = std::max(box.w, box.h) * 0.3f;
       Emit(box.y - reach, box.y + box.h + reach, [this, style, box, color, opacity, t, seed] {
-        DrawParticles(canvas_, style, box, color, opacity, t, seed, 36, rows_);
+        DrawParticles(canvas_, style, box, color, opacity, t, seed, style == ParticleStyle::kSmoke ? 24 : 36, rows_);
       });
     }
   }
