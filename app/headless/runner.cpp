@@ -315,6 +315,8 @@ class ScenarioRun {
   void Tree() {
     Json objects = Json::array();
     world_.ForEachObject([&](GameObject& object) {
+      for (const GameObject* o = &object; o; o = o->Parent())
+        if (o->HiddenFromTree()) return;
       Json components = Json::array();
       for (const auto& c : object.Components()) components.push_back(c->TypeName());
       Json entry;

@@ -26,6 +26,16 @@ class CustomAdsScript : public engine::Component {
   bool VideoDialogue = false;
   bool LimitedAd = false;
 
+  // Stored values. The launch counter, advanced each time the services
+  // start; and whether the internet watcher may show its dialog, which the
+  // remote values store for the next launch.
+  int32_t SeassionNumber() const;
+  void SetSeassionNumber(int32_t value);
+  bool ShowInternetDialogue() const;
+  void SetShowInternetDialogue(bool value);
+  static constexpr const char* kSeassionNumberKey = "SeasionNumber";
+  static constexpr const char* kShowInternetDialogueKey = "InternetDialogueValue";
+
   void ShowBanner(BannerType bannerType, BannerPosition adPosition, bool BannerOnBottomAndSqaureBannerOnTop);
   void ShowIntersitial(const std::string& placement, InterstitialType type, bool WithTimer, bool ResetTimer);
   void ShowRewardedVideo(const std::string& EventTextToSend, std::function<void()> RewardCallBack);

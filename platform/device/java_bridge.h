@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,7 +25,35 @@ struct JavaObject {
   bool Null() const { return id == 0; }
 };
 
-using JavaValue = std::variant<std::monostate, bool, int32_t, std::string, JavaObject>;
+class JavaProxy;
+
+using JavaValue = std::variant<std::monostate, bool, int32_t, std::string, JavaObject, std::shared_ptr<JavaProxy>>;
+
+// A C++ object handed to Java as an implementation of a Java interface (a
+// click listener, a Runnable): Java calls its methods by name.
+class JavaProxy {
+ public:
+  explicit JavaProxy(std::string interface_name) : interface_(std::move(interface_name)) {}
+  virtual ~JavaProxy() = default;
+  const std::string& InterfaceName() const { return interface_; }
+  virtual JavaValue Invoke(std::string_view method, const std::vector<JavaValue>& args) = 0;
+
+ private:
+  std::string interface_;
+};
+
+// "java.lang.Runnable" around a function: what runOnUiThread takes.
+class JavaRunnable : public JavaProxy {
+ public:
+  explicit JavaRunnable(std::function<void()> run) : JavaProxy("java.lang.Runnable"), run_(std::move(run)) {}
+  JavaValue Invoke(std::string_view method, const std::vector<JavaValue>&) override {
+    if (method == "run" && run_) run_();
+    return {};
+  }
+
+ private:
+  std::function<void()> run_;
+};
 
 // The engine's bridge to the phone's Java side: classes by name, their static
 // methods and fields, objects and their methods. Every call throws
@@ -48,5 +78,10 @@ inline constexpr std::string_view kPlayerClass = "com.unity3d.player.UnityPlayer
 inline constexpr std::string_view kCurrentActivityField = "currentActivity";
 inline constexpr std::string_view kIntentClass = "android.content.Intent";
 inline constexpr std::string_view kWifiSettingsAction = "android.settings.WIFI_SETTINGS";
+inline constexpr std::string_view kToastClass = "android.widget.Toast";
+inline constexpr std::string_view kAlertDialogBuilderClass = "android.app.AlertDialog$Builder";
+inline constexpr std::string_view kDialogClickListener = "android.content.DialogInterface$OnClickListener";
+inline constexpr std::string_view kAdvertisingIdClientClass =
+    "com.google.android.gms.ads.identifier.AdvertisingIdClient";
 
 }  // namespace device

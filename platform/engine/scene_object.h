@@ -139,6 +139,12 @@ class GameObject : public Lifetime {
   bool Destroyed() const { return destroy_queued_; }
   // Kept through scene loads (World::DontDestroyOnLoad); set on roots only.
   bool SurvivesLoads() const { return survives_loads_; }
+  // Left out of the object tree a person looks at (the `tree` dump), with
+  // everything under it: the engine's own housekeeping objects. Our engine
+  // saves no scenes and frees no assets by reference, so "never saved" and
+  // "never unloaded" need no flag of their own.
+  bool HiddenFromTree() const { return hidden_from_tree_; }
+  void SetHiddenFromTree(bool hidden) { hidden_from_tree_ = hidden; }
 
   // A child by a relative path of names ("Controls/FireButton"), or null.
   GameObject* Find(std::string_view relative_path) const;
@@ -182,6 +188,7 @@ class GameObject : public Lifetime {
   bool active_in_tree_ = false;
   bool destroy_queued_ = false;
   bool survives_loads_ = false;
+  bool hidden_from_tree_ = false;
 };
 
 }  // namespace engine

@@ -845,6 +845,29 @@ void World::SetOrientation(ScreenOrientation o) {
 
 void World::OpenURL(std::string_view url) { Trace("link", {{"url", url}}); }
 
+std::shared_ptr<Ping> World::StartPing(std::string address) {
+  std::optional<int32_t> answer = ping_answer_ms_;
+  if (!ping_answer_set_)
+    answer = reachability_ == NetworkReachability::NotReachable ? std::nullopt : std::optional<int32_t>(kDefaultPingMs);
+  nlohmann::ordered_json fields{{"address", address}};
+  if (answer)
+    fields["answer_ms"] = *answer;
+  else
+    fields["answer_ms"] = "none";
+  Trace("ping", std::move(fields));
+  return std::make_shared<Ping>(*this, std::move(address), answer);
+}
+
+void World::SetPingAnswer(std::optional<int32_t> answer_ms) {
+  ping_answer_set_ = true;
+  ping_answer_ms_ = answer_ms ? std::optional<int32_t>(std::max<int32_t>(0, *answer_ms)) : std::nullopt;
+}
+
+void World::ResetPingAnswer() {
+  ping_answer_set_ = false;
+  ping_answer_ms_.reset();
+}
+
 int World::AddLowMemoryListener(std::function<void()> listener) {
   int id = next_low_memory_id_++;
   low_memory_listeners_[id] = std::move(listener);
@@ -874,9 +897,15 @@ int World::RandomRange(int min, int max_exclusive) {
 
 // ---------------------------------------------------------------- log, trace
 
-void World::Log(std::string_view text) { Trace("log", {{"text", text}}); }
-void World::LogWarning(std::string_view text) { Trace("log", {{"level", "warning"}, {"text", text}}); }
-void World::LogError(std::string_view text) { Trace("log", {{"level", "error"}, {"text", text}}); }
+void World::Log(std::string_view text) {
+  if (log_enabled_) Trace("log", {{"text", text}});
+}
+void World::LogWarning(std::string_view text) {
+  if (log_enabled_) Trace("log", {{"level", "warning"}, {"text", text}});
+}
+void World::LogError(std::string_view text) {
+  if (log_enabled_) Trace("log", {{"level", "error"}, {"text", text}});
+}
 
 void World::Trace(std::string_view type, nlohmann::ordered_json fields) {
   if (!trace_) return;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <typeindex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/engine/ping.h"
 #include "platform/engine/preferences.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sequence.h"
@@ -210,6 +212,15 @@ class World {
   ScreenOrientation Orientation() const { return orientation_; }
   void SetOrientation(ScreenOrientation o);
   void OpenURL(std::string_view url);
+  // Starts a ping of the address. How long the answer takes is the
+  // platform's to say (SetPingAnswer); by default an answer comes in
+  // kDefaultPingMs while the device has a network, and none without one.
+  std::shared_ptr<Ping> StartPing(std::string address);
+  static constexpr int32_t kDefaultPingMs = 40;
+  // A fixed answer time for every later ping, or none for no answer;
+  // ResetPingAnswer goes back to the default.
+  void SetPingAnswer(std::optional<int32_t> answer_ms);
+  void ResetPingAnswer();
   int AddLowMemoryListener(std::function<void()> listener);
   void RemoveLowMemoryListener(int id);
   void NotifyLowMemory();
@@ -221,6 +232,10 @@ class World {
   void SeedRandom(uint64_t seed) { random_state_ = seed; }
 
   // ---- log and trace
+  // With the log switched off, Log, LogWarning and LogError write nothing,
+  // as the phone engine's logger does once disabled.
+  void SetLogEnabled(bool enabled) { log_enabled_ = enabled; }
+  bool LogEnabled() const { return log_enabled_; }
   void Log(std::string_view text);
   void LogWarning(std::string_view text);
   void LogError(std::string_view text);
@@ -322,6 +337,9 @@ class World {
   int target_frame_rate_ = -1;
   ScreenOrientation orientation_ = ScreenOrientation::Portrait;
   uint64_t random_state_ = 0x9E3779B97F4A7C15ull;
+  bool log_enabled_ = true;
+  bool ping_answer_set_ = false;
+  std::optional<int32_t> ping_answer_ms_;
 
   TraceSink* trace_ = nullptr;
   std::function<void(World&)> render_hook_;

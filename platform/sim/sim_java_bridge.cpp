@@ -10,6 +10,9 @@ constexpr std::string_view kClassNotFound = "java.lang.ClassNotFoundException: "
 constexpr std::string_view kNoSuchMethod = "java.lang.NoSuchMethodError: ";
 constexpr std::string_view kNoSuchField = "java.lang.NoSuchFieldError: ";
 
+// The kinds of JavaValue, by their place in the variant.
+constexpr size_t kBool = 1, kInt = 2, kText = 3, kObject = 4, kProxy = 5;
+
 std::string Join(std::string_view head, std::string_view tail) {
   std::string out(head);
   out += tail;
@@ -45,11 +48,142 @@ void SimJavaBridge::DefineBuiltIns() {
     objects_[made].action = std::get<std::string>(args[0]);
   };
 
+  activity.methods["runOnUiThread"] = [this](int64_t, const Args& args) {
+    Expect(kActivityClass, "runOnUiThread", args, {kProxy});
+    const auto& runnable = std::get<std::shared_ptr<device::JavaProxy>>(args[0]);
+    if (!runnable || runnable->InterfaceName() != "java.lang.Runnable")
+      Fail(kActivityClass, "runOnUiThread", Join(kNoSuchMethod, "runOnUiThread"));
+    runnable->Invoke("run", {});
+    return device::JavaValue{};
+  };
+  for (const char* call : {"onPause", "onResume"})
+    activity.methods[call] = [this, call](int64_t, const Args& args) {
+      Expect(kActivityClass, call, args, {});
+      world_.Trace("activity", {{"call", call}});
+      return device::JavaValue{};
+    };
+
+  DefineDialogs();
+
   // The activity lives as long as the app does; the field hands out the same
   // object every time, and releasing a reference to it frees nothing.
   const device::JavaObject current = MakeObject(std::string(kActivityClass));
   objects_[current.id].held_by_field = true;
   classes_[std::string(device::kPlayerClass)].fields[std::string(device::kCurrentActivityField)] = current;
+}
+
+void SimJavaBridge::DefineDialogs() {
+  ClassDef& toast = classes_[std::string(device::kToastClass)];
+  toast.statics["makeText"] = [this](const Args& args) {
+    Expect(device::kToastClass, "makeText", args, {kObject, kText, kInt});
+    ObjectArg(device::kToastClass, "makeText", {args[0]}, kActivityClass);
+    device::JavaObject made = MakeObject(std::string(device::kToastClass));
+    objects_[made.id].text = std::get<std::string>(args[1]);
+    objects_[made.id].duration = std::get<int32_t>(args[2]);
+    return device::JavaValue{made};
+  };
+  toast.methods["show"] = [this](int64_t self, const Args& args) {
+    Expect(device::kToastClass, "show", args, {});
+    const ObjectRecord& shown = objects_[self];
+    world_.Trace("toast", {{"text", shown.text}, {"duration", shown.duration == 0 ? "short" : "long"}});
+    return device::JavaValue{};
+  };
+
+  ClassDef& builder = classes_[std::string(device::kAlertDialogBuilderClass)];
+  builder.constructor = [this](int64_t, const Args& args) {
+    ObjectArg(device::kAlertDialogBuilderClass, kConstructor, args, kActivityClass);
+  };
+  auto self_value = [](int64_t self) {
+    return device::JavaValue{device::JavaObject{std::string(device::kAlertDialogBuilderClass), self}};
+  };
+  builder.methods["setTitle"] = [this, self_value](int64_t self, const Args& args) {
+    Expect(device::kAlertDialogBuilderClass, "setTitle", args, {kText});
+    objects_[self].title = std::get<std::string>(args[0]);
+    return self_value(self);
+  };
+  builder.methods["setMessage"] = [this, self_value](int64_t self, const Args& args) {
+    Expect(device::kAlertDialogBuilderClass, "setMessage", args, {kText});
+    objects_[self].message = std::get<std::string>(args[0]);
+    return self_value(self);
+  };
+  builder.methods["setPositiveButton"] = [this, self_value](int64_t self, const Args& args) {
+    Expect(device::kAlertDialogBuilderClass, "setPositiveButton", args, {kText, kProxy});
+    const auto& listener = std::get<std::shared_ptr<device::JavaProxy>>(args[1]);
+    if (listener && listener->InterfaceName() != device::kDialogClickListener)
+      Fail(device::kAlertDialogBuilderClass, "setPositiveButton",
+           "java.lang.ClassCastException: " + listener->InterfaceName() + " cannot be cast to " +
+               std::string(device::kDialogClickListener));
+    objects_[self].button = std::get<std::string>(args[0]);
+    objects_[self].listener = listener;
+    return self_value(self);
+  };
+  builder.methods["setCancelable"] = [this, self_value](int64_t self, const Args& args) {
+    Expect(device::kAlertDialogBuilderClass, "setCancelable", args, {kBool});
+    objects_[self].cancelable = std::get<bool>(args[0]);
+    return self_value(self);
+  };
+  builder.methods["create"] = [this](int64_t self, const Args& args) {
+    Expect(device::kAlertDialogBuilderClass, "create", args, {});
+    ObjectRecord look = objects_[self];
+    device::JavaObject made = MakeObject(std::string(kAlertDialogClass));
+    look.class_name = kAlertDialogClass;
+    objects_[made.id] = std::move(look);
+    return device::JavaValue{made};
+  };
+  classes_[std::string(kAlertDialogClass)].methods["show"] = [this](int64_t self, const Args& args) {
+    Expect(kAlertDialogClass, "show", args, {});
+    const ObjectRecord& look = objects_[self];
+    nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
+    if (!look.button.empty()) buttons.push_back(look.button);
+    world_.Trace("dialog", {{"action", "show"},
+                            {"title", look.title},
+                            {"message", look.message},
+                            {"buttons", std::move(buttons)},
+                            {"cancelable", look.cancelable}});
+    dialogs_.push_back({device::JavaObject{std::string(kAlertDialogClass), self}, look});
+    return device::JavaValue{};
+  };
+
+  ClassDef& ids = classes_[std::string(device::kAdvertisingIdClientClass)];
+  ids.statics["getAdvertisingIdInfo"] = [this](const Args& args) {
+    ObjectArg(device::kAdvertisingIdClientClass, "getAdvertisingIdInfo", args, kActivityClass);
+    return device::JavaValue{MakeObject(std::string(kAdvertisingIdInfoClass))};
+  };
+  classes_[std::string(kAdvertisingIdInfoClass)].methods["getId"] = [this](int64_t, const Args& args) {
+    Expect(kAdvertisingIdInfoClass, "getId", args, {});
+    return device::JavaValue{advertising_id_};
+  };
+}
+
+void SimJavaBridge::Expect(std::string_view class_name, std::string_view member, const Args& args,
+                           std::initializer_list<size_t> kinds) {
+  bool match = args.size() == kinds.size();
+  size_t i = 0;
+  for (size_t kind : kinds) {
+    if (!match) break;
+    match = args[i++].index() == kind;
+  }
+  if (!match) Fail(class_name, member, Join(kNoSuchMethod, member));
+}
+
+std::string SimJavaBridge::PressDialogButton(std::string_view button) {
+  if (dialogs_.empty()) return "no dialog is up";
+  ShownDialog top = dialogs_.back();
+  if (top.look.button != button)
+    return "the dialog \"" + top.look.title + "\" has no button \"" + std::string(button) + "\"" +
+           (top.look.button.empty() ? std::string() : "; it has \"" + top.look.button + "\"");
+  dialogs_.pop_back();
+  world_.Trace("dialog", {{"action", "press"}, {"title", top.look.title}, {"button", top.look.button}});
+  // Android's BUTTON_POSITIVE.
+  constexpr int32_t kPositive = -1;
+  if (top.look.listener) top.look.listener->Invoke("onClick", {top.dialog, kPositive});
+  return {};
+}
+
+std::vector<std::string> SimJavaBridge::OpenDialogs() const {
+  std::vector<std::string> titles;
+  for (const ShownDialog& d : dialogs_) titles.push_back(d.look.title);
+  return titles;
 }
 
 device::JavaObject SimJavaBridge::MakeObject(std::string class_name) {

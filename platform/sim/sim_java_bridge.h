@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,20 @@ namespace sim {
 //  - the activity's "startActivity", taking an intent; records `intent`
 //    {action}.
 //  - "android.content.Intent", made with its action.
+//  - the activity's "runOnUiThread", taking a Runnable: the simulated UI
+//    thread is the main thread, so the work runs at once, inside the call,
+//    which keeps runs deterministic; "onPause" and "onResume" record
+//    `activity` {call}.
+//  - "android.widget.Toast": static "makeText" (activity, text, duration),
+//    and "show", which records `toast` {text, duration}.
+//  - "android.app.AlertDialog$Builder", made with the activity: "setTitle",
+//    "setMessage", "setPositiveButton" (text, a click listener),
+//    "setCancelable", each returning the builder, and "create", giving an
+//    "android.app.AlertDialog" whose "show" records `dialog` {action "show",
+//    title, message, buttons, cancelable}. A shown dialog stays up until a
+//    scenario presses one of its buttons (PressDialogButton).
+//  - Google Play services' advertising identifier client: static
+//    "getAdvertisingIdInfo" (activity) and the info's "getId".
 //
 // Every call that fails records `java_error` {class, method, error} (method
 // is empty for FindClass, the field's name for GetStatic and "<init>" for a
@@ -36,6 +52,10 @@ class SimJavaBridge : public device::JavaBridge {
  public:
   static constexpr std::string_view kTorchClass = "com.myflashlight.flashlightlib.Flashlight";
   static constexpr std::string_view kActivityClass = "android.app.Activity";
+  static constexpr std::string_view kAlertDialogClass = "android.app.AlertDialog";
+  static constexpr std::string_view kAdvertisingIdInfoClass =
+      "com.google.android.gms.ads.identifier.AdvertisingIdClient$Info";
+  static constexpr std::string_view kDefaultAdvertisingId = "6f1c2a9e-4b7d-4e21-9a3c-5d8e0f7b2c41";
   // Java's name for a constructor, so that `java missing CLASS <init>` reads
   // as a stack trace would.
   static constexpr std::string_view kConstructor = "<init>";
@@ -61,8 +81,18 @@ class SimJavaBridge : public device::JavaBridge {
   // Without a member, the class and every fault on its members.
   void Restore(std::string_view class_name, std::string_view member = {});
 
+  // ---- the person at the phone
+  // Presses the button of the dialog on top, as Android would: the dialog
+  // goes, and the button's listener hears onClick. Records `dialog` {action
+  // "press", title, button}. Empty when done; otherwise what was wrong (no
+  // dialog up, no such button).
+  std::string PressDialogButton(std::string_view button);
+
   // ---- what the simulated phone holds
   bool TorchOn() const { return torch_on_; }
+  // The titles of the dialogs on screen, the top one last.
+  std::vector<std::string> OpenDialogs() const;
+  void SetAdvertisingId(std::string id) { advertising_id_ = std::move(id); }
   // Objects handed out and not yet released (the activity stays with its
   // field and does not count).
   size_t LiveObjects() const;
@@ -87,6 +117,15 @@ class SimJavaBridge : public device::JavaBridge {
     std::string class_name;
     std::string action;  // an intent's
     bool held_by_field = false;
+    // A toast's text; a dialog's or its builder's title, message and button.
+    std::string text, title, message, button;
+    int32_t duration = 0;
+    bool cancelable = true;
+    std::shared_ptr<device::JavaProxy> listener;
+  };
+  struct ShownDialog {
+    device::JavaObject dialog;
+    ObjectRecord look;
   };
   struct Fault {
     bool missing = false;
@@ -105,6 +144,10 @@ class SimJavaBridge : public device::JavaBridge {
   const ObjectRecord& ObjectArg(std::string_view class_name, std::string_view member, const Args& args,
                                 std::string_view wanted_class);
   void SwitchTorch(bool on, std::string_view method, const Args& args);
+  void DefineDialogs();
+  // Arguments of the given kinds, or NoSuchMethodError as Java would give.
+  void Expect(std::string_view class_name, std::string_view member, const Args& args,
+              std::initializer_list<size_t> kinds);
 
   engine::World& world_;
   std::map<std::string, ClassDef, std::less<>> classes_;
@@ -113,6 +156,8 @@ class SimJavaBridge : public device::JavaBridge {
   // Keyed by class; the empty member stands for the class itself.
   std::map<std::string, std::map<std::string, Fault, std::less<>>, std::less<>> faults_;
   bool torch_on_ = false;
+  std::vector<ShownDialog> dialogs_;
+  std::string advertising_id_{kDefaultAdvertisingId};
 };
 
 }  // namespace sim

@@ -13,11 +13,22 @@ void Unregister(engine::Services& services, T* ours) {
 }  // namespace
 
 SimPlatform::SimPlatform(engine::World& world)
-    : world_(world), java_(world), permissions_(world), haptics_(world) {
+    : world_(world),
+      java_(world),
+      permissions_(world),
+      haptics_(world),
+      app_metrica_(world),
+      max_(world),
+      game_analytics_(world),
+      firebase_(world) {
   engine::Services& services = world_.GetServices();
   services.Set<device::JavaBridge>(&java_);
   services.Set<device::PermissionService>(&permissions_);
   services.Set<device::Haptics>(&haptics_);
+  services.Set<device::AppMetrica>(&app_metrica_);
+  services.Set<device::MaxSdk>(&max_);
+  services.Set<device::GameAnalyticsSdk>(&game_analytics_);
+  services.Set<device::FirebaseApp>(&firebase_);
 }
 
 SimPlatform::~SimPlatform() {
@@ -25,6 +36,10 @@ SimPlatform::~SimPlatform() {
   Unregister<device::JavaBridge>(services, &java_);
   Unregister<device::PermissionService>(services, &permissions_);
   Unregister<device::Haptics>(services, &haptics_);
+  Unregister<device::AppMetrica>(services, &app_metrica_);
+  Unregister<device::MaxSdk>(services, &max_);
+  Unregister<device::GameAnalyticsSdk>(services, &game_analytics_);
+  Unregister<device::FirebaseApp>(services, &firebase_);
 }
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 #include "platform/engine/world.h"
 #include "platform/sim/sim_haptics.h"
 #include "platform/sim/sim_java_bridge.h"
+#include "platform/sim/sim_outside_services.h"
 #include "platform/sim/sim_permissions.h"
 
 namespace sim {
@@ -20,6 +21,10 @@ class SimPlatform {
   SimJavaBridge& Java() { return java_; }
   SimPermissions& Permissions() { return permissions_; }
   SimHaptics& Haptics() { return haptics_; }
+  SimAppMetrica& AppMetrica() { return app_metrica_; }
+  SimMaxSdk& Max() { return max_; }
+  SimGameAnalytics& GameAnalytics() { return game_analytics_; }
+  SimFirebase& Firebase() { return firebase_; }
   const SimJavaBridge& Java() const { return java_; }
   const SimPermissions& Permissions() const { return permissions_; }
 
@@ -28,6 +33,10 @@ class SimPlatform {
   SimJavaBridge java_;
   SimPermissions permissions_;
   SimHaptics haptics_;
+  SimAppMetrica app_metrica_;
+  SimMaxSdk max_;
+  SimGameAnalytics game_analytics_;
+  SimFirebase firebase_;
 };
 
 }  // namespace sim

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/device/outside_services.h"
+#include "platform/engine/world.h"
+
+namespace sim {
+
+// The outside SDKs' housekeeping as the simulated phone answers it: each
+// change is something sent to or set on a service, so each goes into the
+// trace (`flush` {service}, `verbose` {service, setting, value}).
+class SimAppMetrica : public device::AppMetrica {
+ public:
+  explicit SimAppMetrica(engine::World& world) : world_(world) {}
+  void SendEventsBuffer() override;
+  int Flushes() const { return flushes_; }
+
+ private:
+  engine::World& world_;
+  int flushes_ = 0;
+};
+
+class SimMaxSdk : public device::MaxSdk {
+ public:
+  explicit SimMaxSdk(engine::World& world) : world_(world) {}
+  void SetVerboseLogging(bool enabled) override;
+  bool VerboseLogging() const { return verbose_; }
+
+ private:
+  engine::World& world_;
+  bool verbose_ = false;
+};
+
+class SimGameAnalytics : public device::GameAnalyticsSdk {
+ public:
+  explicit SimGameAnalytics(engine::World& world) : world_(world) {}
+  void SetInfoLogBuild(bool enabled) override;
+  void SetInfoLogEditor(bool enabled) override;
+  void SetVerboseLogBuild(bool enabled) override;
+  bool InfoLogBuild() const { return info_build_; }
+  bool InfoLogEditor() const { return info_editor_; }
+  bool VerboseLogBuild() const { return verbose_build_; }
+
+ private:
+  engine::World& world_;
+  bool info_build_ = false, info_editor_ = false, verbose_build_ = false;
+};
+
+class SimFirebase : public device::FirebaseApp {
+ public:
+  explicit SimFirebase(engine::World& world) : world_(world) {}
+  void SetLogLevel(device::FirebaseLogLevel level) override;
+  device::FirebaseLogLevel LogLevel() const { return level_; }
+
+ private:
+  engine::World& world_;
+  device::FirebaseLogLevel level_ = device::FirebaseLogLevel::Info;
+};
+
+}  // namespace sim
