@@ -64,8 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "t.scn:1: unknown java fault 'break'; expected java missing CLASS [METHOD]"},
         BadLine{"java missing com.myflashlight.Flashlight",
                 "t.scn:1: unknown Java class 'com.myflashlight.Flashlight'; expected one of the simulated classes: "
-                "android.app.Activity, android.content.Intent, com.myflashlight.flashlightlib.Flashlight or "
-                "com.unity3d.player.UnityPlayer"},
+                "android.app.Activity, android.app.AlertDialog, android.app.AlertDialog$Builder, "
+                "android.content.Intent, android.widget.Toast, "
+                "com.google.android.gms.ads.identifier.AdvertisingIdClient, "
+                "com.google.android.gms.ads.identifier.AdvertisingIdClient$Info, "
+                "com.myflashlight.flashlightlib.Flashlight or com.unity3d.player.UnityPlayer"},
         BadLine{"java restore com.myflashlight.flashlightlib.Flashlight of",
                 "t.scn:1: com.myflashlight.flashlightlib.Flashlight has no member 'of'; expected one of its "
                 "members: off or on"},
