@@ -179,8 +179,27 @@ class ScenarioRun {
         return -1;
       case Kind::kSlide:
         return Slide(step);
+      case Kind::kDialog:
+        return PressDialog(step);
+      case Kind::kPing:
+        if (step.ping_default)
+          world_.ResetPingAnswer();
+        else
+          world_.SetPingAnswer(step.ping_ms);
+        return -1;
     }
     return -1;
+  }
+
+  // The person presses a button of the dialog on top; Android calls its
+  // listener on the main thread between frames.
+  int PressDialog(const Step& step) {
+    const std::string problem = platform_.Java().PressDialogButton(step.button);
+    if (problem.empty()) return -1;
+    err_ << LineError(scenario_.name, step.line, "dialog press " + step.button + ", but " + problem,
+                      "a dialog with that button on screen (its dialog event with action show)")
+         << '\n';
+    return kExitFailed;
   }
 
   int StartGameplay(const Step& step) {

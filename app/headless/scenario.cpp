@@ -40,6 +40,8 @@ constexpr std::string_view kPermissionUsage = "permission grant|refuse or permis
 constexpr std::string_view kJavaUsage =
     "java missing CLASS [METHOD], java throw CLASS METHOD \"MESSAGE\" or java restore CLASS [METHOD]";
 constexpr std::string_view kJavaThrowUsage = "java throw CLASS METHOD \"MESSAGE\"";
+constexpr std::string_view kDialogUsage = "dialog press BUTTON, such as dialog press OK";
+constexpr std::string_view kPingUsage = "ping MILLISECONDS|none|default";
 
 constexpr StepRule kSteps[] = {
     {"device", Kind::kDevice, kDeviceUsage, 1, -1, false, false},
@@ -65,6 +67,8 @@ constexpr StepRule kSteps[] = {
     {"slide", Kind::kSlide, "slide PATH VALUE", 2, 2, true, true},
     // Launches the app itself, so it stands where launch would.
     {"start", Kind::kStart, "start gameplay", 1, 1, false, false},
+    {"dialog", Kind::kDialog, kDialogUsage, 2, 2, true, false},
+    {"ping", Kind::kPing, kPingUsage, 1, 1, false, false},
 };
 
 const StepRule* FindStep(std::string_view word) {
@@ -470,6 +474,25 @@ MaybeProblem ParseStep(const StepRule& rule, std::string_view line, const std::v
       if (!known)
         return Problem{"start gameplay, but the app has no scene '" + std::string(gameplay_scene) + "' to reach",
                        "launch [SCENE] with a scene of the app: " + OneOf(scenes)};
+      return std::nullopt;
+    }
+    case Kind::kDialog:
+      if (value(0).text != "press") return Problem{"unknown dialog action '" + value(0).text + "'", std::string(kDialogUsage)};
+      step.button = value(1).text;
+      if (step.button.empty()) return Problem{"an empty button", std::string(kDialogUsage)};
+      return std::nullopt;
+    case Kind::kPing: {
+      const std::string& answer = value(0).text;
+      if (answer == "none") return std::nullopt;
+      if (answer == "default") {
+        step.ping_default = true;
+        return std::nullopt;
+      }
+      int32_t ms = 0;
+      const auto [end, ec] = std::from_chars(answer.data(), answer.data() + answer.size(), ms);
+      if (ec != std::errc() || end != answer.data() + answer.size() || ms < 0 || value(0).quoted)
+        return Problem{"'" + answer + "' is not a ping time", std::string(kPingUsage) + ", such as ping 40"};
+      step.ping_ms = ms;
       return std::nullopt;
     }
     case Kind::kPause:

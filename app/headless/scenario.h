@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,6 +54,8 @@ struct Step {
     kJava,
     kSlide,
     kStart,
+    kDialog,
+    kPing,
   };
   enum class JavaFault { kMissing, kThrow, kRestore };
   Kind kind = Kind::kRun;
@@ -76,6 +79,11 @@ struct Step {
   JavaFault java_fault = JavaFault::kMissing;  // java
   std::string java_class, java_member;         // java; an empty member is the whole class
   std::string message;                         // java throw
+  std::string button;                          // dialog press
+  // ping: the answer's time, none for no answer; `ping_default` goes back
+  // to the phone's own (an answer while it has a network).
+  std::optional<int32_t> ping_ms;
+  bool ping_default = false;
 };
 
 struct Scenario {

@@ -90,6 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"launch\nslide Canvas/Volume nan", "t.scn:2: 'nan' is not a number"},
         BadLine{"slide Canvas/Volume 0.5", "t.scn:1: slide before launch; expected launch first"},
         BadLine{"launch\npause\nslide Canvas/Volume 0.5", "t.scn:3: slide while the app is paused since line 2"},
+        // dialog and ping
+        BadLine{"launch\ndialog press", "t.scn:2: dialog takes 2 words after it, found 1; expected dialog press "
+                                        "BUTTON, such as dialog press OK"},
+        BadLine{"launch\ndialog tap OK", "t.scn:2: unknown dialog action 'tap'; expected dialog press BUTTON"},
+        BadLine{"dialog press OK", "t.scn:1: dialog before launch; expected launch first"},
+        BadLine{"ping", "t.scn:1: ping takes 1 word after it, found 0; expected ping MILLISECONDS|none|default"},
+        BadLine{"ping -5", "t.scn:1: '-5' is not a ping time; expected ping MILLISECONDS|none|default, such as "
+                           "ping 40"},
+        BadLine{"ping 40ms", "t.scn:1: '40ms' is not a ping time"},
+        BadLine{"ping \"40\"", "t.scn:1: '40' is not a ping time"},
         // start gameplay
         BadLine{"start", "t.scn:1: start takes 1 word after it, found 0; expected start gameplay"},
         BadLine{"start game", "t.scn:1: unknown start 'game'; expected start gameplay"},
