@@ -82,9 +82,9 @@ void SDKManager::ShowToast(const std::string& message) {
   });
 }
 
-void SDKManager::ShowDialog(std::function<void()> onOkClicked) {
+bool SDKManager::ShowDialog(std::function<void()> onOkClicked) {
   engine::World& world = GetWorld();
-  Guarded("Show Internet Dialogue", [&] {
+  return Guarded("Show Internet Dialogue", [&] {
     device::JavaBridge& bridge = Bridge(world);
     const device::JavaObject activity = CurrentActivity(bridge);
     auto pause = std::make_shared<device::JavaRunnable>([&bridge, activity] { bridge.Call(activity, "onPause", {}); });

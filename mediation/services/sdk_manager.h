@@ -40,7 +40,9 @@ class SDKManager : public engine::Component {
   // phone: with no instance there is none to show it on.
   static void ShowToast(const std::string& message);
   // The system's no-internet dialog; OK runs `onOkClicked`, then resumes.
-  void ShowDialog(std::function<void()> onOkClicked);
+  // Says whether it came up: a caller that waits for its OK must not wait
+  // for a dialog that failed to show.
+  bool ShowDialog(std::function<void()> onOkClicked);
   void OpenInternetSettings();
   // The advertising identifier, or empty text when it cannot be had.
   static std::string GetAndroidAdvertiserId();

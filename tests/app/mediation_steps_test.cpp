@@ -24,6 +24,12 @@ void BuildMain(World& world) {
   offline.AddComponent<engine::Button>().onClick.AddListener([&world] {
     SDKManager::Instance->ShowDialog([&world] { world.Log("OK pressed"); });
   });
+  GameObject& probe = world.CreateObject("Ping", &canvas);
+  probe.AddComponent<engine::Button>().onClick.AddListener([&world] {
+    SDKManager::Instance->CheckInternetPing("Probe", [&world](bool good, int64_t limit) {
+      world.Log(std::string("ping ") + (good ? "good" : "bad") + " under " + std::to_string(limit));
+    });
+  });
 }
 
 void RegisterMain(World& world) { world.RegisterScene("Main", BuildMain); }
@@ -65,6 +71,30 @@ TEST(AppDialog, PressingWithNoDialogOrNoSuchButtonEndsTheRunWithItsLine) {
     const RunResult run = Play(c.scenario);
     EXPECT_EQ(run.code, headless::kExitFailed) << c.scenario;
     EXPECT_EQ(run.err, c.err);
+  }
+}
+
+TEST(AppPing, TheScenarioSaysHowTheNetworkAnswers) {
+  struct Case {
+    const char* steps;  // before the probe
+    const char* heard;
+  };
+  const Case cases[] = {
+      {"", "ping good under 120"},  // the phone's own answer, with a network
+      {"ping 40\n", "ping good under 120"},
+      {"ping 200\n", "ping bad under 120"},
+      {"ping none\n", "ping bad under 120"},
+      {"network none\n", "ping bad under 120"},
+      {"ping none\nping default\n", "ping good under 120"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run =
+        Play(std::string("launch\nrun 0.1\n") + c.steps + "tap Canvas/Ping\nrun 5\n");
+    ASSERT_EQ(run.code, headless::kExitOk) << c.steps << run.err;
+    std::vector<std::string> heard;
+    for (const auto& e : run.Events("log"))
+      if (e.value("text", "").starts_with("ping ")) heard.push_back(e.value("text", ""));
+    EXPECT_THAT(heard, ElementsAre(c.heard)) << c.steps;
   }
 }
 

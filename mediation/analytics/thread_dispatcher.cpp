@@ -1,0 +1,84 @@
+#include "mediation/analytics/thread_dispatcher.h"
+
+#include <exception>
+#include <string>
+
+#include "mediation/services/print.h"
+#include "platform/engine/world.h"
+
+// Made with the rest of this file's statics, before anything in this file
+// is used. The flags are constant-initialized, so even code that runs before
+// that (another file's statics) finds them in their first state.
+ThreadDispatcher::ActionQueue ThreadDispatcher::adEventsQueue;
+// Read without the lock, so atomic; and sequentially consistent, a full
+// barrier on every read and write, so nothing is reordered across it: a
+// drain that sees "not empty" sees the action that was queued before it, and
+// each frame reads the flag afresh rather than reusing an older value. The
+// lock still guards the queue itself; the flag only says whether to take it.
+// A stale read costs at most a frame (the actions run in the next drain) or a
+// look at an empty queue, never an action. On x86 and ARMv8 such a read is
+// a plain load, so the idle frame stays one load; the price (a locked
+// exchange) falls on Enqueue, which takes the lock anyway.
+constinit std::atomic<bool> ThreadDispatcher::adEventsQueueEmpty{true};
+constinit bool ThreadDispatcher::isInitialized = false;
+
+ThreadDispatcher::~ThreadDispatcher() {
+  // A world's teardown frees its components without OnDisable, and the next
+  // world must be able to make its own dispatcher.
+  if (holds_initialized_) isInitialized = false;
+}
+
+void ThreadDispatcher::Enqueue(std::function<void()> action) {
+  std::lock_guard<ActionQueue> hold(adEventsQueue);
+  adEventsQueue.Push(std::move(action));
+  adEventsQueueEmpty.store(false, std::memory_order_seq_cst);
+}
+
+void ThreadDispatcher::Initialize(engine::World& world) {
+  if (isInitialized) return;
+  isInitialized = true;
+  engine::GameObject& object = world.CreateObject("Thread Dispatcher");
+  ThreadDispatcher& dispatcher = object.AddComponent<ThreadDispatcher>();
+  dispatcher.holds_initialized_ = true;
+  // Housekeeping that belongs to no screen: no one should see it in the tree,
+  // and it has to go on dispatching whichever scene is loaded.
+  object.SetHiddenFromTree(true);
+  world.DontDestroyOnLoad(object);
+}
+
+void ThreadDispatcher::LateUpdate() { Drain(); }
+
+void ThreadDispatcher::OnDisable() {
+  // Lets a later Initialize make a dispatcher that will actually run.
+  if (!holds_initialized_) return;
+  holds_initialized_ = false;
+  isInitialized = false;
+}
+
+void ThreadDispatcher::Drain() {
+  // Nearly every frame has nothing queued; it must not pay for the lock.
+  if (adEventsQueueEmpty.load(std::memory_order_seq_cst)) return;
+  // Held while the actions run: one enqueued by an action on this thread
+  // gets in (the lock is re-entrant) and runs in this same drain; another
+  // thread's waits and runs in a later one.
+  std::lock_guard<ActionQueue> hold(adEventsQueue);
+  while (!adEventsQueue.Empty()) {
+    // Off the queue before it runs, so a throwing action is not met again.
+    std::function<void()> action = adEventsQueue.Pop();
+    if (!action) continue;
+    try {
+      action();
+    } catch (const std::exception& e) {
+      ReportFailure(e.what());
+    } catch (...) {
+      ReportFailure("unknown failure");
+    }
+  }
+  adEventsQueueEmpty.store(true, std::memory_order_seq_cst);
+}
+
+void ThreadDispatcher::ReportFailure(std::string_view message) {
+  // The analytics manager's error event is to take these; until it exists,
+  // the log is where a developer will see them.
+  GetWorld().Log(std::string(Print::error) + " : ThreadDispatcher : " + std::string(message));
+}
