@@ -7,6 +7,8 @@
 #include "app/headless/command_line.h"
 #include "app_test_support.h"
 
+#include "support/env_override.h"
+
 namespace armory::test {
 namespace {
 
@@ -101,13 +103,12 @@ TEST(AppBinary, DamagedStoreIsReportedAndTheRunGoesOn) {
 TEST(AppBinary, WithoutADisplaySaysSoAndPlaysTheDemo) {
   ScratchDir dir;
   // The child inherits this process's environment: no display named in it.
-  const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-  const std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-  const RunResult run = RunBinary({}, dir.Path());
-  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-  if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+  RunResult run;
+  {
+    support::EnvOverride x11("DISPLAY", std::nullopt);
+    support::EnvOverride wayland("WAYLAND_DISPLAY", std::nullopt);
+    run = RunBinary({}, dir.Path());
+  }
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "armory: no display; playing the demo headless\n");
   EXPECT_THAT(run.out, HasSubstr("quit"));

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/env_override.h"
+
 namespace {
 
 long Lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
@@ -17,10 +19,8 @@ using desktop::AudioOutput;
 using desktop::Mixer;
 using testing::HasSubstr;
 
-class AudioDriver {
- public:
-  explicit AudioDriver(const char* name) { setenv("SDL_AUDIODRIVER", name, 1); }
-  ~AudioDriver() { unsetenv("SDL_AUDIODRIVER"); }
+struct AudioDriver : support::EnvOverride {
+  explicit AudioDriver(const char* name) : EnvOverride("SDL_AUDIODRIVER", name) {}
 };
 
 TEST(AudioOutputTest, NoDriverIsOneLineAndAClosedOutput) {

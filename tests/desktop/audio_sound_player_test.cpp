@@ -18,6 +18,8 @@
 #include "platform/engine/world.h"
 #include "support/recorder.h"
 
+#include "support/env_override.h"
+
 namespace {
 
 long Lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
@@ -47,10 +49,8 @@ std::vector<float> Expected(const desktop::SynthClip& clip) {
 
 // SDL picks its audio driver from this variable; a test sets it to get a
 // machine with no sound, or SDL's dummy device, whatever the host has.
-class AudioDriver {
- public:
-  explicit AudioDriver(const char* name) { setenv("SDL_AUDIODRIVER", name, 1); }
-  ~AudioDriver() { unsetenv("SDL_AUDIODRIVER"); }
+struct AudioDriver : support::EnvOverride {
+  explicit AudioDriver(const char* name) : EnvOverride("SDL_AUDIODRIVER", name) {}
 };
 
 struct Rig {

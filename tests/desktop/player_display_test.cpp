@@ -7,32 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "support/env_override.h"
+
 namespace desktop {
 namespace {
 
-// Sets (or, with nullopt, clears) an environment variable for one scope.
-class EnvOverride {
- public:
-  EnvOverride(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvOverride() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  EnvOverride(const EnvOverride&) = delete;
-  EnvOverride& operator=(const EnvOverride&) = delete;
+using support::EnvOverride;
 
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(PlayerDisplay, NeedsADisplayThatIsNamedAndAnswers) {
   // An X display number nothing listens on here.

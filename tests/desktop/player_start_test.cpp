@@ -9,36 +9,14 @@
 #include <vector>
 
 #include "app/app_test_support.h"
+#include "support/env_override.h"
 
 namespace armory::test {
 namespace {
 
 using ::testing::HasSubstr;
+using support::EnvOverride;
 
-// Sets (or, with nullopt, clears) an environment variable for one scope; the
-// binary inherits the environment.
-class EnvOverride {
- public:
-  EnvOverride(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvOverride() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  EnvOverride(const EnvOverride&) = delete;
-  EnvOverride& operator=(const EnvOverride&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(PlayerStart, WithoutADisplayTheDemoPlaysHeadlessAfterOneLine) {
   if (fs::exists("/tmp/.X11-unix/X4093")) GTEST_SKIP() << "something serves display :4093";

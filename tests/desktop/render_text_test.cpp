@@ -9,30 +9,16 @@
 
 #include "platform/desktop/render/text_renderer.h"
 
+#include "support/env_override.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using engine::Text;
 
-// Sets ARMORY_FONT for one test and puts back what was there.
-class FontSetting {
- public:
-  explicit FontSetting(const std::optional<std::string>& value) {
-    if (const char* old = std::getenv("ARMORY_FONT")) old_ = old;
-    if (value)
-      ::setenv("ARMORY_FONT", value->c_str(), 1);
-    else
-      ::unsetenv("ARMORY_FONT");
-  }
-  ~FontSetting() {
-    if (old_)
-      ::setenv("ARMORY_FONT", old_->c_str(), 1);
-    else
-      ::unsetenv("ARMORY_FONT");
-  }
-
- private:
-  std::optional<std::string> old_;
+// ARMORY_FONT for one test, put back after it.
+struct FontSetting : support::EnvOverride {
+  explicit FontSetting(const std::optional<std::string>& value) : EnvOverride("ARMORY_FONT", value) {}
 };
 
 // The columns and rows a text lit on a black canvas, and its brightest pixel.

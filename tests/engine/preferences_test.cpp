@@ -26,11 +26,13 @@
 #include <vector>
 
 #include "platform/engine/sqlite_prefs.h"
+#include "support/env_override.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using support::EnvOverride;
 
 using ChangeMap = std::map<std::string, std::optional<PrefValue>, std::less<>>;
 using ValueMap = std::map<std::string, PrefValue, std::less<>>;
@@ -701,31 +703,6 @@ TEST_F(SqlitePrefsTest, DataFolderThatCannotBeCreatedLeavesTheStoreInMemory) {
   EXPECT_EQ(ReadBytes(blocker), "a file where a folder should be");
 }
 
-// Sets or unsets an environment variable for one scope.
-class EnvOverride {
- public:
-  EnvOverride(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~EnvOverride() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  EnvOverride(const EnvOverride&) = delete;
-  EnvOverride& operator=(const EnvOverride&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(DefaultDataDirTest, PrefersAnAbsoluteXdgDataHomeOverHome) {
   struct Case {
