@@ -459,25 +459,11 @@ class ScenarioRun {
 // screenshots never touch it.
 class Screenshots {
  public:
-  Screenshots(std::vector<Screenshot> shots, std::ostream& err) : shots_(std::move(shots)), err_(err) {
-    std::stable_sort(shots_.begin(), shots_.end(),
-                     [](const Screenshot& a, const Screenshot& b) { return a.game_time < b.game_time; });
-  }
+  Screenshots(std::vector<Screenshot> shots, std::ostream& err) : shots_(std::move(shots)), err_(err) {}
 
-  // One line for the first picture that could not go where it was asked.
-  bool FoldersExist() const {
-    for (const Screenshot& shot : shots_) {
-      fs::path folder = fs::path(shot.path).parent_path();
-      if (folder.empty()) folder = ".";
-      std::error_code ec;
-      if (!fs::is_directory(folder, ec)) {
-        err_ << "armory: --screenshot " << shot.path << ": the folder " << folder.string()
-             << " does not exist; expected a path in an existing folder\n";
-        return false;
-      }
-    }
-    return true;
-  }
+  // One line for the first picture that could not go where it was asked;
+  // puts them in the order they fall due.
+  bool Prepare() { return desktop::PrepareScreenshots(shots_, err_); }
 
   void AfterFrame(const engine::World& world) {
     // Frame times are sums of steps: 0.1 may come out a hair under itself.
@@ -592,7 +578,7 @@ int RunScenarioText(std::string_view name, std::string_view text, const RunOptio
   }
 
   Screenshots screenshots(options.screenshots, err);
-  if (!screenshots.FoldersExist()) return kExitBadInput;
+  if (!screenshots.Prepare()) return kExitBadInput;
 
   std::ofstream json_file;
   std::ostream* json = options.json_lines;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/render/screenshots.h"
+
 namespace engine {
 class World;
 }
@@ -28,12 +30,7 @@ struct AppDefinition {
 // Armory itself (app/app_scenes.h).
 AppDefinition ArmoryApp();
 
-// A picture of the screen saved at the first frame whose game time is at or
-// past `game_time` (`--screenshot T:FILE.png`).
-struct Screenshot {
-  double game_time = 0;
-  std::string path;
-};
+using Screenshot = desktop::ScreenshotAt;
 
 struct RunOptions {
   std::string scenario_path;  // empty: the built-in demo

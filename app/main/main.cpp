@@ -34,7 +34,7 @@ int PlayInWindow(const armory::headless::RunOptions& run) {
   desktop::PlayerOptions options;
   options.data_dir = run.data_dir;
   options.trace_path = run.trace_path;
-  for (const armory::headless::Screenshot& shot : run.screenshots) options.screenshots.push_back({shot.game_time, shot.path});
+  options.screenshots = run.screenshots;
   return desktop::RunPlayer(app, options, std::cerr);
 }
 

@@ -275,18 +275,7 @@ int Player::Run() {
     }
   }
   screenshots_ = options_.screenshots;
-  std::stable_sort(screenshots_.begin(), screenshots_.end(),
-                   [](const ScreenshotAt& a, const ScreenshotAt& b) { return a.game_time < b.game_time; });
-  for (const ScreenshotAt& shot : screenshots_) {
-    fs::path folder = fs::path(shot.path).parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-      err_ << "armory: --screenshot " << shot.path << ": the folder " << folder.string()
-           << " does not exist; expected a path in an existing folder\n";
-      return kExitBadInput;
-    }
-  }
+  if (!PrepareScreenshots(screenshots_, err_)) return kExitBadInput;
   bool store_usable = true;
   std::unique_ptr<engine::Preferences> prefs = OpenStore(options_, err_, store_usable);
   if (!store_usable) return kExitBadInput;

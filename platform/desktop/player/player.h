@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/render/screenshots.h"
 #include "platform/engine/world.h"
 
 namespace desktop {
@@ -17,11 +18,6 @@ struct PlayerApp {
   // Every sound clip the content names, made before the first frame so the
   // first shot does not wait for its sound to be synthesized.
   std::vector<std::string> clip_names;
-};
-
-struct ScreenshotAt {
-  double game_time = 0;
-  std::string path;  // a PNG file
 };
 
 struct PlayerOptions {
