@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/desktop/render/draw_order.h"
 #include "platform/engine/media.h"
 
 namespace desktop {
@@ -20,19 +21,6 @@ bool Clicks(const GameObject& object) {
   return object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>();
 }
 
-// A layer's backdrop, as the renderer finds it: its first child, a picture
-// over the whole reference frame, drawn under the camera's things.
-GameObject* Backdrop(const GameObject& layer) {
-  if (layer.Children().empty()) return nullptr;
-  GameObject& first = *layer.Children().front();
-  const auto* rect = first.GetComponent<engine::RectTransform>();
-  if (!rect || !first.GetComponent<engine::Image>()) return nullptr;
-  const engine::Rect r = rect->ScreenRect();
-  const bool whole = r.x <= 0 && r.y <= 0 && r.x + r.width >= engine::kReferenceWidth &&
-                     r.y + r.height >= engine::kReferenceHeight;
-  return whole ? &first : nullptr;
-}
-
 // The last control under the point in one subtree, parents before children
 // (so children on top), leaving out `skip` and what is under it.
 void Visit(GameObject& object, engine::Vec2 point, const GameObject* skip, GameObject*& top) {
@@ -49,26 +37,15 @@ void Visit(GameObject& object, engine::Vec2 point, const GameObject* skip, GameO
 }  // namespace
 
 GameObject* HitTest(const engine::World& world, engine::Vec2 point) {
-  // In the order SceneRenderer::Render draws, so the control hit is the one
-  // seen on top: the screens' backdrops, the camera's things (the weapon),
-  // the screens' widgets, then what survives every scene (the app's own
-  // panels) over all of them.
-  std::vector<GameObject*> camera_things, layers, survivors;
-  for (const auto& root : world.Roots()) {
-    if (!root->ActiveInTree()) continue;
-    if (root->SurvivesLoads())
-      survivors.push_back(root.get());
-    else if (root->GetComponent<engine::Renderer>())
-      camera_things.push_back(root.get());
-    else
-      layers.push_back(root.get());
-  }
+  // In the order the screen is drawn, so the control hit is the one seen on
+  // top.
+  const DrawOrder order = StackRoots(world);
   GameObject* top = nullptr;
-  for (GameObject* layer : layers)
+  for (GameObject* layer : order.layers)
     if (GameObject* backdrop = Backdrop(*layer)) Visit(*backdrop, point, nullptr, top);
-  for (GameObject* thing : camera_things) Visit(*thing, point, nullptr, top);
-  for (GameObject* layer : layers) Visit(*layer, point, Backdrop(*layer), top);
-  for (GameObject* layer : survivors) Visit(*layer, point, nullptr, top);
+  for (GameObject* thing : order.camera_things) Visit(*thing, point, nullptr, top);
+  for (GameObject* layer : order.layers) Visit(*layer, point, Backdrop(*layer), top);
+  for (GameObject* layer : order.survivors) Visit(*layer, point, nullptr, top);
   return top;
 }
 

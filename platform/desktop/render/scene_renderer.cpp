@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/desktop/player/viewport.h"
+#include "platform/desktop/render/draw_order.h"
 #include "platform/device/image_effects.h"
 #include "platform/engine/media.h"
 #include "platform/engine/widgets.h"
@@ -622,20 +623,6 @@ class Pass {
   Rows rows_{0, 0};  // the band being drawn
 };
 
-// A screen's backdrop: its layer's first child, a picture over the whole
-// reference frame. The camera's things are drawn over it and under the
-// rest of the layer, as a phone draws a camera between two canvases.
-const GameObject* Backdrop(const GameObject& root) {
-  if (root.Children().empty()) return nullptr;
-  const GameObject& first = *root.Children().front();
-  const auto* rect = first.GetComponent<engine::RectTransform>();
-  if (!rect || !first.GetComponent<engine::Image>()) return nullptr;
-  const engine::Rect r = rect->ScreenRect();
-  const bool whole =
-      r.x <= 0 && r.y <= 0 && r.x + r.width >= engine::kReferenceWidth && r.y + r.height >= engine::kReferenceHeight;
-  return whole ? &first : nullptr;
-}
-
 }  // namespace
 
 void SceneRenderer::Render(const engine::World& world, Canvas& canvas, const Overlays& overlays) const {
@@ -653,21 +640,8 @@ void SceneRenderer::Render(const engine::World& world, Canvas& canvas, const Ove
                         static_cast<float>(view.y) + overlays.shake_y};
   Pass pass(art_, text_, world, canvas, mapping, *cache_);
 
-  // Layers in the order they were made, with three exceptions: things with
-  // a body (the weapon) are the camera's and lie over the screens'
-  // backdrops but under their widgets; what survives every scene (the
-  // app's own panels: loading, permission, no internet) lies over any scene.
-  std::vector<const GameObject*> camera_things, layers, survivors;
-  for (const auto& root : world.Roots()) {
-    if (!root->ActiveInTree()) continue;
-    if (root->SurvivesLoads())
-      survivors.push_back(root.get());
-    else if (root->GetComponent<engine::Renderer>())
-      camera_things.push_back(root.get());
-    else
-      layers.push_back(root.get());
-  }
-
+  const DrawOrder order = StackRoots(world);
+  const auto& layers = order.layers;
   // The camera's background shows only where the first backdrop does not
   // lie solid: a full screen of it costs as much as the backdrop itself.
   const engine::Camera* camera = world.FindObjectOfType<engine::Camera>();
@@ -689,12 +663,12 @@ void SceneRenderer::Render(const engine::World& world, Canvas& canvas, const Ove
     pass.Fill({frame.x, static_cast<float>(first), frame.w, static_cast<float>(end - first)}, background);
   for (const GameObject* layer : layers)
     if (const GameObject* backdrop = Backdrop(*layer)) pass.Tree(*backdrop, pass.Down(*layer, {}));
-  for (const GameObject* thing : camera_things) pass.Tree(*thing, {});
+  for (const GameObject* thing : order.camera_things) pass.Tree(*thing, {});
   if (camera && camera->Object().ActiveInTree())
     for (const engine::CameraFilter* filter : camera->Filters())
       if (filter->Enabled()) pass.Weather(*filter);
   for (const GameObject* layer : layers) pass.Tree(*layer, {}, Backdrop(*layer));
-  for (const GameObject* layer : survivors) pass.Tree(*layer, {});
+  for (const GameObject* layer : order.survivors) pass.Tree(*layer, {});
   pass.TorchGlow(overlays.torch_glow);
 
   // The bars go on last: a shake or a widget past the frame's edge stays
