@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/demo/demo_scenes.h"
-#include "game/scenes/gameplay_scene.h"
-#include "game/scenes/startup_scene.h"
+#include "game/screens/gameplay_scene.h"
+#include "game/screens/startup_scene.h"
 
 namespace armory {
 

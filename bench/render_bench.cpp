@@ -9,9 +9,9 @@
 #include <string>
 
 #include "bench_support.h"
-#include "game/scenes/gameplay_scene.h"
-#include "game/scenes/startup_scene.h"
-#include "game/scenes/weapon_catalogue.h"
+#include "game/screens/gameplay_scene.h"
+#include "game/screens/startup_scene.h"
+#include "game/screens/weapon_catalogue.h"
 #include "platform/desktop/render/scene_renderer.h"
 #include "platform/engine/widgets.h"
 #include "platform/sim/frame_driver.h"

@@ -8,8 +8,8 @@
 #include "app/app_scenes.h"
 #include "app/headless/command_line.h"
 #include "app/headless/runner.h"
-#include "game/scenes/startup_scene.h"
-#include "game/scenes/weapon_catalogue.h"
+#include "game/screens/startup_scene.h"
+#include "game/screens/weapon_catalogue.h"
 #include "platform/desktop/player/player.h"
 
 namespace {

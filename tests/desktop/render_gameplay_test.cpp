@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/scenes/gameplay_scene.h"
-#include "game/scenes/startup_scene.h"
-#include "game/scenes/weapon_catalogue.h"
+#include "game/screens/gameplay_scene.h"
+#include "game/screens/startup_scene.h"
+#include "game/screens/weapon_catalogue.h"
 #include "platform/desktop/player/viewport.h"
 #include "platform/desktop/render/scene_renderer.h"
 #include "platform/engine/widgets.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/scenes/weapon_catalogue.h"
+#include "game/screens/weapon_catalogue.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/scenes/gameplay_scene.h"
+#include "game/screens/gameplay_scene.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "game/scene/game_scene_manager.h"
-#include "game/scenes/startup_scene.h"
-#include "game/scenes/weapon_catalogue.h"
-#include "game/scenes/weapon_templates.h"
+#include "game/screens/startup_scene.h"
+#include "game/screens/weapon_catalogue.h"
+#include "game/screens/weapon_templates.h"
 #include "game/weapons/weapon_2d_script.h"
 #include "game/weapons/weapon_manager_script.h"
 #include "platform/device/image_effects.h"

@@ -1,13 +1,13 @@
-#include "game/scenes/gameplay_scene.h"
+#include "game/screens/gameplay_scene.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
 #include "game/scene/game_scene_manager.h"
-#include "game/scenes/layout.h"
-#include "game/scenes/startup_scene.h"
-#include "game/scenes/weapon_templates.h"
+#include "game/screens/layout.h"
+#include "game/screens/startup_scene.h"
+#include "game/screens/weapon_templates.h"
 #include "game/shell/game_configurations_script.h"
 #include "game/weapons/flash_script.h"
 #include "game/weapons/weapon_manager_script.h"

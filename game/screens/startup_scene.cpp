@@ -1,11 +1,11 @@
-#include "game/scenes/startup_scene.h"
+#include "game/screens/startup_scene.h"
 
 #include <string>
 
 #include "game/scene/flashlight_plugin.h"
 #include "game/scene/permission_script.h"
-#include "game/scenes/gameplay_scene.h"
-#include "game/scenes/layout.h"
+#include "game/screens/gameplay_scene.h"
+#include "game/screens/layout.h"
 #include "game/shell/game_configurations_script.h"
 
 namespace scenes {

@@ -1,4 +1,4 @@
-#include "game/scenes/hide_when_animation_ends.h"
+#include "game/screens/hide_when_animation_ends.h"
 
 namespace scenes {
 

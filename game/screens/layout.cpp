@@ -1,4 +1,4 @@
-#include "game/scenes/layout.h"
+#include "game/screens/layout.h"
 
 #include "game/scene/button_sound_script.h"
 

@@ -1,10 +1,10 @@
-#include "game/scenes/weapon_templates.h"
+#include "game/screens/weapon_templates.h"
 
 #include <string>
 
-#include "game/scenes/destroy_after_sound.h"
-#include "game/scenes/hide_when_animation_ends.h"
-#include "game/scenes/layout.h"
+#include "game/screens/destroy_after_sound.h"
+#include "game/screens/hide_when_animation_ends.h"
+#include "game/screens/layout.h"
 #include "game/weapons/weapon_2d_script.h"
 
 namespace scenes {

@@ -1,4 +1,4 @@
-#include "game/scenes/destroy_after_sound.h"
+#include "game/screens/destroy_after_sound.h"
 
 #include "platform/engine/world.h"
 

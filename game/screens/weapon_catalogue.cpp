@@ -1,4 +1,4 @@
-#include "game/scenes/weapon_catalogue.h"
+#include "game/screens/weapon_catalogue.h"
 
 #include <algorithm>
 #include <array>

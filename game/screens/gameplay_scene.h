@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "game/scenes/weapon_catalogue.h"
+#include "game/screens/weapon_catalogue.h"
 #include "platform/engine/world.h"
 
 namespace scenes {
