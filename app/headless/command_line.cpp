@@ -33,6 +33,12 @@ std::string ParseScreenshot(std::string_view value, Screenshot& shot) {
     return Error("--screenshot '" + std::string(value) + "' has no time", kScreenshotUsage);
   const std::string_view time = value.substr(0, colon);
   const std::string_view path = value.substr(colon + 1);
+  // A second ':' is almost always a typo (1:2:a.png, a time written as
+  // minutes:seconds) that would quietly name the file "2:a.png".
+  if (path.find(':') != std::string_view::npos)
+    return Error("--screenshot '" + std::string(value) + "' has more than one ':'",
+                 "--screenshot T:FILE.png with one ':' between the seconds and the file, such as "
+                 "--screenshot 1.5:shot.png");
   double seconds = 0;
   auto [end, ec] = std::from_chars(time.data(), time.data() + time.size(), seconds);
   if (time.empty() || ec != std::errc() || end != time.data() + time.size() || !std::isfinite(seconds))
@@ -62,6 +68,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     std::string_view arg = args[i];
     std::string_view name = arg.substr(0, arg.find('='));
     const bool has_inline_value = name.size() < arg.size();
+    if (name == "-h") name = "--help";
     if (name == "--headless" || name == "--help") {
       if (has_inline_value) {
         cl.error = Error(std::string(name) + " takes no value", std::string(name) + " alone");
@@ -123,11 +130,14 @@ std::string HelpText() {
          "  --scenario FILE   the scenario to play (always headless)\n"
          "  --trace FILE      also write the trace as JSON lines to FILE\n"
          "  --data-dir DIR    keep preferences in DIR/preferences.sqlite3; without it\n"
-         "                    every run starts from an empty in-memory store\n"
+         "                    the window keeps them in the data folder\n"
+         "                    ($XDG_DATA_HOME/armory or ~/.local/share/armory)\n"
+         "                    and a headless run starts from an empty in-memory\n"
+         "                    store\n"
          "  --screenshot T:FILE.png\n"
          "                    save the screen (540x960) at game time T seconds;\n"
          "                    may be given more than once\n"
-         "  --help            this text\n"
+         "  -h, --help        this text\n"
          "\n"
          "Exit codes: 0 the scenario ran to its end, 1 an expectation failed or an\n"
          "until timed out, 2 a bad argument, file or scenario line.\n"

@@ -9,7 +9,7 @@
 namespace armory::headless {
 
 inline constexpr std::string_view kUsage =
-    "armory [--headless] [--scenario FILE] [--trace FILE] [--data-dir DIR] [--screenshot T:FILE.png]... [--help]";
+    "armory [--headless] [--scenario FILE] [--trace FILE] [--data-dir DIR] [--screenshot T:FILE.png]... [-h|--help]";
 
 struct CommandLine {
   RunOptions options;

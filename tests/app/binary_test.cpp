@@ -142,10 +142,12 @@ TEST(AppBinary, BadArgumentsAndScenariosGiveExit2) {
 
 TEST(AppBinary, HelpPrintsTheUsage) {
   ScratchDir dir;
-  const RunResult run = RunBinary({"--help"}, dir.Path());
-  EXPECT_EQ(run.code, 0);
-  EXPECT_THAT(run.out, StartsWith("usage: " + std::string(headless::kUsage) + "\n"));
-  EXPECT_EQ(run.err, "");
+  for (std::string flag : {"--help", "-h"}) {
+    const RunResult run = RunBinary({flag}, dir.Path());
+    EXPECT_EQ(run.code, 0) << flag;
+    EXPECT_THAT(run.out, StartsWith("usage: " + std::string(headless::kUsage) + "\n")) << flag;
+    EXPECT_EQ(run.err, "") << flag;
+  }
 }
 
 struct Args {
@@ -170,7 +172,8 @@ TEST_P(AppCommandLine, ParsesOrSaysWhatWasExpected) {
 INSTANTIATE_TEST_SUITE_P(
     App, AppCommandLine,
     ::testing::Values(Args{{}, ""}, Args{{"--headless", "--scenario", "s.scn", "--trace", "t", "--data-dir", "d"}, ""},
-                      Args{{"--trace=t.jsonl", "--headless"}, ""}, Args{{"--help"}, ""},
+                      Args{{"--trace=t.jsonl", "--headless"}, ""}, Args{{"--help"}, ""}, Args{{"-h"}, ""},
+                      Args{{"-h=1"}, "armory: --help takes no value; expected --help alone"},
                       Args{{"play"}, "armory: unknown argument 'play'; expected armory [--headless]"},
                       Args{{"--trace", "--headless"}, "armory: --trace without its FILE; expected --trace FILE"},
                       Args{{"--data-dir="}, "armory: --data-dir with an empty DIR; expected --data-dir DIR"},

@@ -32,7 +32,13 @@ TEST(AppScreenshotOption, IsRepeatableAndSaysWhatWasExpected) {
     std::string error;  // empty: accepted
   };
   const Case cases[] = {
-      {{"--screenshot", "0.5:a.png", "--screenshot=2:shots/b.PNG", "--screenshot", "0:c:d.png"}, ""},
+      {{"--screenshot", "0.5:a.png", "--screenshot=2:shots/b.PNG", "--screenshot", "0:c.png"}, ""},
+      {{"--screenshot", "1:2:a.png"},
+       "armory: --screenshot '1:2:a.png' has more than one ':'; expected --screenshot T:FILE.png with one ':' "
+       "between the seconds and the file, such as --screenshot 1.5:shot.png"},
+      {{"--screenshot", "0:c:d.png"},
+       "armory: --screenshot '0:c:d.png' has more than one ':'; expected --screenshot T:FILE.png with one ':' "
+       "between the seconds and the file, such as --screenshot 1.5:shot.png"},
       {{"--screenshot", "a.png"}, "armory: --screenshot 'a.png' has no time; expected " + usage},
       {{"--screenshot", "soon:a.png"},
        "armory: --screenshot time 'soon' is not a number of seconds; expected " + usage},
@@ -55,7 +61,7 @@ TEST(AppScreenshotOption, IsRepeatableAndSaysWhatWasExpected) {
     EXPECT_EQ(cl.options.screenshots[0].path, "a.png");
     EXPECT_EQ(cl.options.screenshots[1].game_time, 2);
     EXPECT_EQ(cl.options.screenshots[1].path, "shots/b.PNG");
-    EXPECT_EQ(cl.options.screenshots[2].path, "c:d.png") << "the first ':' ends the time";
+    EXPECT_EQ(cl.options.screenshots[2].path, "c.png");
   }
 }
 
