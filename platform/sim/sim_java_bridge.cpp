@@ -210,6 +210,7 @@ void SimJavaBridge::CheckFault(std::string_view class_name, std::string_view mem
   if (faults == faults_.end()) return;
   const auto fault = faults->second.find(member);
   if (fault == faults->second.end()) return;
+  if (fault->second.null) return;  // only a field read knows what to do with it
   if (fault->second.missing) Fail(class_name, member, std::string(missing_error));
   Fail(class_name, member, fault->second.message);
 }
@@ -253,9 +254,17 @@ device::JavaValue SimJavaBridge::CallStatic(std::string_view class_name, std::st
 device::JavaValue SimJavaBridge::GetStatic(std::string_view class_name, std::string_view field) {
   const ClassDef& def = Class(class_name, field);
   const std::string missing = Join(kNoSuchField, field);
-  CheckFault(class_name, field, missing);
   const auto it = def.fields.find(field);
+  if (const auto faults = faults_.find(class_name); faults != faults_.end() && it != def.fields.end()) {
+    const auto fault = faults->second.find(field);
+    if (fault != faults->second.end() && fault->second.null) {
+      const auto* held = std::get_if<device::JavaObject>(&it->second);
+      return device::JavaObject{held ? held->class_name : std::string(), 0};
+    }
+  }
+  CheckFault(class_name, field, missing);
   if (it == def.fields.end()) Fail(class_name, field, missing);
+  if (const auto* held = std::get_if<device::JavaObject>(&it->second); held && !held->Null()) ++field_references_;
   return it->second;
 }
 
@@ -296,11 +305,21 @@ device::JavaValue SimJavaBridge::Call(const device::JavaObject& target, std::str
 
 void SimJavaBridge::Release(const device::JavaObject& object) {
   const auto it = objects_.find(object.id);
-  if (it != objects_.end() && !it->second.held_by_field) objects_.erase(it);
+  if (it == objects_.end()) return;
+  if (!it->second.held_by_field)
+    objects_.erase(it);
+  else if (field_references_ > 0)
+    --field_references_;
 }
 
 void SimJavaBridge::MakeMissing(std::string_view class_name, std::string_view member) {
   faults_[std::string(class_name)][std::string(member)] = Fault{true, {}};
+}
+
+void SimJavaBridge::MakeNull(std::string_view class_name, std::string_view field) {
+  Fault fault;
+  fault.null = true;
+  faults_[std::string(class_name)][std::string(field)] = fault;
 }
 
 void SimJavaBridge::MakeThrow(std::string_view class_name, std::string_view member, std::string message) {

@@ -78,6 +78,8 @@ class SimJavaBridge : public device::JavaBridge {
   void MakeMissing(std::string_view class_name, std::string_view member = {});
   // Calls of the member throw JavaException with this text.
   void MakeThrow(std::string_view class_name, std::string_view member, std::string message);
+  // The static object field reads as Java's null.
+  void MakeNull(std::string_view class_name, std::string_view field);
   // Without a member, the class and every fault on its members.
   void Restore(std::string_view class_name, std::string_view member = {});
 
@@ -96,6 +98,9 @@ class SimJavaBridge : public device::JavaBridge {
   // Objects handed out and not yet released (the activity stays with its
   // field and does not count).
   size_t LiveObjects() const;
+  // References to field-held objects (the activity) read and not yet
+  // released: each read of the field hands out a reference of its own.
+  size_t FieldReferences() const { return field_references_; }
 
   // The simulated classes and their members, sorted by name: what a
   // scenario's `java` steps may name.
@@ -130,6 +135,7 @@ class SimJavaBridge : public device::JavaBridge {
   struct Fault {
     bool missing = false;
     std::string message;  // thrown when not missing
+    bool null = false;    // a field only: it reads as Java's null
   };
 
   void DefineBuiltIns();
@@ -158,6 +164,7 @@ class SimJavaBridge : public device::JavaBridge {
   bool torch_on_ = false;
   std::vector<ShownDialog> dialogs_;
   std::string advertising_id_{kDefaultAdvertisingId};
+  size_t field_references_ = 0;
 };
 
 }  // namespace sim

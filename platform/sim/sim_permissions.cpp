@@ -6,7 +6,17 @@
 
 namespace sim {
 
-std::string_view SimPermissions::AnswerName(Answer answer) { return answer == Answer::kGrant ? "grant" : "refuse"; }
+std::string_view SimPermissions::AnswerName(Answer answer) {
+  switch (answer) {
+    case Answer::kGrant:
+      return "grant";
+    case Answer::kRefuse:
+      return "refuse";
+    case Answer::kRefuseForGood:
+      return "refuse_for_good";
+  }
+  return "refuse";
+}
 
 bool SimPermissions::HasUserAuthorizedPermission(std::string_view permission) {
   return granted_.contains(permission);
@@ -39,7 +49,9 @@ void SimPermissions::Deliver(Request request, Answer answer) {
   else
     granted_.erase(request.permission);
 
-  const auto& callback = answer == Answer::kGrant ? request.callbacks.granted : request.callbacks.denied;
+  const auto& callback = answer == Answer::kGrant    ? request.callbacks.granted
+                         : answer == Answer::kRefuse ? request.callbacks.denied
+                                                     : request.callbacks.denied_and_dont_ask_again;
   if (!callback) return;
   std::string failure;
   std::thread worker([&] {

@@ -19,7 +19,8 @@ namespace sim {
 // answer returns, which keeps runs deterministic.
 class SimPermissions : public device::PermissionService {
  public:
-  enum class Answer { kGrant, kRefuse };
+  // kRefuseForGood is the refusal with "don't ask again" ticked.
+  enum class Answer { kGrant, kRefuse, kRefuseForGood };
   static std::string_view AnswerName(Answer answer);
 
   explicit SimPermissions(engine::World& world) : world_(world) {}

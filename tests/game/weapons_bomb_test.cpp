@@ -6,18 +6,21 @@
 #include <utility>
 #include <vector>
 
-#include "support/weapons_fixture.h"
+#include "support/app_screens.h"
 
-namespace weapons_test {
+namespace screen_test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
-constexpr const char* kDisplay = "Bomb(Clone)/Display";
-constexpr const char* kPlus = "Bomb(Clone)/Plus";
-constexpr const char* kMinus = "Bomb(Clone)/Minus";
-constexpr const char* kArm = "Bomb(Clone)/Arm";
+constexpr const char* kDisplay = "Weapon(Clone)/Display/Timer";
+constexpr const char* kPlus = "Weapon(Clone)/Plus";
+constexpr const char* kMinus = "Weapon(Clone)/Minus";
+constexpr const char* kArm = "Weapon(Clone)/Set";
+constexpr const char* kNeedle = "Weapon(Clone)/Dial/Needle";
+constexpr const char* kGlass = "Gameplay/FlashLayer/BrokenGlass0";
 
 WeaponSetup Bomb(int count = 5) {
   WeaponSetup s;
@@ -89,9 +92,12 @@ TEST(TimeBombCount, PlusStopsAtTheMaximumAndMinusAtTheMinimumSilently) {
 TEST(TimeBombCountdown, ArmingLocksTheButtonsAndHidesTheControlLayer) {
   Gameplay g(With(Bomb(5)));
   g.Launch();
+  g.Find(kArm).transform.scale = {1.2f, 1.2f, 1.2f};  // as the button's pulse may leave it
+  g.trace.Clear();
   ASSERT_EQ(engine::Input::Click(g.Find(kArm)), engine::Input::Result::kHandled);
   const Weapon2DScript& w = g.Weapon();
-  EXPECT_THAT(g.Sounds(), ElementsAre("arm"));
+  // The button's own click, and the bomb's.
+  EXPECT_THAT(g.Sounds(), UnorderedElementsAre(std::string(scenes::kButtonClickClip), "arm"));
   EXPECT_EQ(Caption(g), "ACTIVE");
   EXPECT_FALSE(w.AddTimeValue->interactable);
   EXPECT_FALSE(w.SubTimeValue->interactable);
@@ -157,7 +163,7 @@ TEST(TimeBombCountdown, EveryBeepFlashesTheScreenInTheBombsColour) {
   g.Launch();
   engine::Input::Click(g.Find(kArm));
   g.RunFor(1.2);
-  const auto flashes = g.About("flash", "FlashLayer/Flash");
+  const auto flashes = g.About("flash", kFlashImage);
   ASSERT_EQ(flashes.size(), 2u);
   EXPECT_EQ(flashes[0]["r"], 1.0);
   EXPECT_EQ(flashes[0]["g"], 0.5);
@@ -175,22 +181,24 @@ TEST(TimeBombCountdown, BeepsPulseTheTorchAndThePhoneAndTheExplosionShakesIt) {
     SCOPED_TRACE(std::to_string(c.flash_light) + "/" + std::to_string(c.vibration));
     Gameplay g(With(Bomb(2)));
     g.AddConfiguration();
+    g.Launch();
+    // After the panel's opening, which starts every visit with vibration on.
     g.world.Prefs().SetInt("FlashLight", c.flash_light);
     g.world.Prefs().SetInt("Vibration", c.vibration);
-    g.Launch();
     const double armed = g.world.Time();
     engine::Input::Click(g.Find(kArm));
     g.RunFor(3.0);
     int ons = 0;
-    for (const auto& call : g.bridge.calls) ons += call.method == "on";
+    for (const Felt& call : g.Torch()) ons += call.what == "on";
     EXPECT_EQ(ons, c.torch_pulses);
-    EXPECT_EQ(g.haptics.Count(device::HapticImpact::Medium), c.medium);
-    EXPECT_EQ(g.haptics.Count(device::HapticImpact::Heavy), c.heavy);
-    EXPECT_EQ(g.haptics.Count(device::HapticImpact::Soft), 0);
+    EXPECT_EQ(g.PulseCount(device::HapticImpact::Medium), c.medium);
+    EXPECT_EQ(g.PulseCount(device::HapticImpact::Heavy), c.heavy);
+    EXPECT_EQ(g.PulseCount(device::HapticImpact::Soft), 0);
     if (c.heavy) {
-      ASSERT_FALSE(g.haptics.pulses.empty());
-      EXPECT_EQ(g.haptics.pulses.back().kind, device::HapticImpact::Heavy);
-      EXPECT_NEAR(g.haptics.pulses.back().at - armed, 2.0 + kFrame, kTimeTolerance);
+      const std::vector<Felt> pulses = g.Pulses();
+      ASSERT_FALSE(pulses.empty());
+      EXPECT_EQ(pulses.back().what, device::HapticName(device::HapticImpact::Heavy));
+      EXPECT_NEAR(pulses.back().at - armed, 2.0 + kFrame, kTimeTolerance);
     }
   }
 }
@@ -207,7 +215,7 @@ TEST(TimeBombCountdown, TheExplosionShowsGlassAndTheEffectAndRearmsToFiveThreeSe
   EXPECT_EQ(Display(g), "XX:XX");
   EXPECT_EQ(Caption(g), "ACTIVE");
   EXPECT_TRUE(g.Weapon().ExplotionEffect->ActiveSelf());
-  EXPECT_TRUE(g.Shown("FlashLayer/Glass0"));
+  EXPECT_TRUE(g.Shown(kGlass));
   EXPECT_FLOAT_EQ(g.Manager().MainUICanvesGroup->Alpha(), 0.0f);
 
   g.RunFor(3.0);
@@ -220,8 +228,12 @@ TEST(TimeBombCountdown, TheExplosionShowsGlassAndTheEffectAndRearmsToFiveThreeSe
   EXPECT_TRUE(g.Weapon().SubTimeValue->interactable);
   EXPECT_TRUE(g.Weapon().SetTimer->interactable);
   EXPECT_TRUE(g.Weapon().SetTimerAnim->Enabled());
-  EXPECT_TRUE(g.Weapon().ExplotionEffect->ActiveSelf());  // it ends by itself
-  EXPECT_FALSE(g.Shown("FlashLayer/Glass0"));
+  // The effect ends by itself, with its own animation, not with the rearming.
+  const auto effect = g.About("active", "Weapon(Clone)/Explosion");
+  ASSERT_EQ(effect.size(), 2u);
+  EXPECT_FALSE(effect[1].value("value", true));
+  EXPECT_LT(effect[1].value("game_t", 0.0) - exploded, 2.0);
+  EXPECT_FALSE(g.Shown(kGlass));
 
   // And it goes again from there.
   engine::Input::Click(g.Find(kPlus));
@@ -231,10 +243,8 @@ TEST(TimeBombCountdown, TheExplosionShowsGlassAndTheEffectAndRearmsToFiveThreeSe
 }
 
 TEST(TimeBombCountdown, ABombWithoutAnArmAnimationArmsAndRearmsAllTheSame) {
-  WeaponSetup bomb = Bomb(2);
-  bomb.with_arm_animator = false;
-  Gameplay g(With(bomb));
-  g.Launch();
+  Gameplay g(With(Bomb(2)));
+  g.Launch([](Gameplay& g) { g.Weapon().SetTimerAnim = {}; });
   engine::Input::Click(g.Find(kArm));
   g.RunFor(5.5);
   EXPECT_EQ(g.Heard("boom"), 1);
@@ -262,12 +272,16 @@ TEST(TimeBombNeedle, TheNeedleStandsAtItsTurnPerCountFromTheQuaternionsXAndY) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WeaponSetup bomb = Bomb(5);
-    bomb.has_needle = c.has_needle;
+    bomb.has_needle = true;
     bomb.needle_offset = 0.1f;
-    bomb.needle_rotation = c.before;
     Gameplay g(With(bomb));
-    g.Launch();
-    const engine::Vec3 r = g.Find("Bomb(Clone)/Needle").transform.rotation;
+    // The needle as it stands before the bomb sets up; without the switch
+    // the bomb leaves the dial's needle alone.
+    g.Launch([&c](Gameplay& g) {
+      g.Find(kNeedle).transform.rotation = c.before;
+      g.Weapon().HasNeedle = c.has_needle;
+    });
+    const engine::Vec3 r = g.Find(kNeedle).transform.rotation;
     EXPECT_NEAR(r.x, c.at_five.x, 1e-3);
     EXPECT_NEAR(r.y, c.at_five.y, 1e-3);
     EXPECT_NEAR(r.z, c.at_five.z, 1e-3);
@@ -282,11 +296,11 @@ TEST(TimeBombNeedle, TheNeedleFollowsTheCount) {
   g.Launch();
   engine::Input::Click(g.Find(kPlus));
   const float degrees_per_radian = 180.0f / std::numbers::pi_v<float>;
-  EXPECT_NEAR(g.Find("Bomb(Clone)/Needle").transform.rotation.z, 0.6f * degrees_per_radian, 1e-3);
+  EXPECT_NEAR(g.Find(kNeedle).transform.rotation.z, 0.6f * degrees_per_radian, 1e-3);
   engine::Input::Click(g.Find(kArm));
   g.RunFor(4.0);  // counted down to 0
-  EXPECT_NEAR(g.Find("Bomb(Clone)/Needle").transform.rotation.z, 0.0f, 1e-4);
+  EXPECT_NEAR(g.Find(kNeedle).transform.rotation.z, 0.0f, 1e-4);
 }
 
 }  // namespace
-}  // namespace weapons_test
+}  // namespace screen_test

@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "support/weapons_fixture.h"
+#include "support/app_screens.h"
 
-namespace weapons_test {
+namespace screen_test {
 namespace {
 
 using ::testing::IsEmpty;
 
-constexpr const char* kImage = "FlashLayer/Flash";
-constexpr const char* kLayer = "FlashLayer";
+constexpr const char* kImage = kFlashImage;
+constexpr const char* kLayer = kFlashLayer;
+constexpr const char* kGlass[] = {"Gameplay/FlashLayer/BrokenGlass0", "Gameplay/FlashLayer/BrokenGlass1",
+                                  "Gameplay/FlashLayer/BrokenGlass2"};
 
 const engine::Color kRed{1, 0, 0, 1};
 const engine::Color kBlue{0, 0, 1, 1};
@@ -130,8 +132,7 @@ TEST_F(ScreenFlash, TheExplosionFadesTheGlassIn41StepsAndHidesItAt2Point1) {
   g_.trace.Clear();
   const double start = g_.world.Time();
   Flash().StartSequence(Flash().ExplodeForTimer_Process());
-  EXPECT_TRUE(g_.Shown("FlashLayer/Glass0"));
-  EXPECT_TRUE(g_.Shown("FlashLayer/Glass1"));
+  for (const char* glass : kGlass) EXPECT_TRUE(g_.Shown(glass)) << glass;
   EXPECT_EQ(Flash().Flash->GetColor(), WithAlpha(kRed, 0));
   g_.RunFor(2.5);
 
@@ -147,7 +148,7 @@ TEST_F(ScreenFlash, TheExplosionFadesTheGlassIn41StepsAndHidesItAt2Point1) {
   EXPECT_LT(last, 5e-7f);
   for (size_t i = 1; i < steps.size(); ++i) EXPECT_LT(steps[i]["value"].get<float>(), steps[i - 1]["value"].get<float>());
 
-  for (const char* glass : {"FlashLayer/Glass0", "FlashLayer/Glass1"}) {
+  for (const char* glass : kGlass) {
     const auto changes = g_.About("active", glass);
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_FALSE(changes[1].value("value", true));
@@ -165,8 +166,13 @@ TEST_F(ScreenFlash, TheExplosionFadesTheGlassIn41StepsAndHidesItAt2Point1) {
 }
 
 TEST(ScreenFlashExplosion, WithoutGlassTheGroupStillFadesFor2Point1Seconds) {
+  // A flash layer whose glass pieces are all gone.
   ScreenSetup setup;
-  setup.broken_glass = 0;
+  setup.after_build = [](engine::World& w) {
+    auto& flash = *w.Find(kFlashLayer)->GetComponent<FlashScript>();
+    for (auto& glass : flash.BrokenGlass) w.Destroy(*glass);
+    flash.BrokenGlass.clear();
+  };
   Gameplay g(setup);
   g.Launch();
   FlashScript& flash = g.Flash();
@@ -200,4 +206,4 @@ TEST_F(ScreenFlash, HidingTheScreenMidFlashDoesNotSwallowLaterFlashes) {
 }
 
 }  // namespace
-}  // namespace weapons_test
+}  // namespace screen_test

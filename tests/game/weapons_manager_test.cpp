@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "support/weapons_fixture.h"
+#include "support/app_screens.h"
 
-namespace weapons_test {
+namespace screen_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -54,8 +54,9 @@ std::vector<double> Gaps(const std::vector<double>& times) {
 // ---------------------------------------------------------------- start-up
 
 TEST(WeaponManagerLayout, ControlsModeAndShakeFollowTheKindOfWeapon) {
-  const std::vector<std::string> controls = {"SingleToggle", "BurstToggle",   "AutoToggle", "ShakeToggle",
-                                             "ColorSlider",  "ReloadToggle",  "WeatherToggle", "FireButton"};
+  const std::vector<std::string> controls = {"Modes/Single", "Modes/Burst",        "Modes/Auto",
+                                             "Modes/Shake",  "ColorSlider",        "ScenePanel/Reload",
+                                             "ScenePanel/Weather", "FireButton"};
   struct Case {
     WeaponSetup weapon;
     std::vector<bool> controls_shown;  // in the order above
@@ -65,11 +66,11 @@ TEST(WeaponManagerLayout, ControlsModeAndShakeFollowTheKindOfWeapon) {
     std::string button_caption, label;
   } cases[] = {
       {Gun(), {true, true, true, true, false, true, true, true}, true, false, true, ShootingMode::BrustShot,
-       "Reload", "Please Reload Your Gun"},
+       std::string(scenes::kReloadCaption), std::string(scenes::kReloadLabel)},
       {Tazer(), {false, false, false, false, true, false, false, true}, false, true, false, ShootingMode::Auto,
        "Recharge", " Please Recharge Your Tazer"},
       {Bomb(), {false, false, false, false, false, false, false, false}, false, false, false,
-       ShootingMode::BrustShot, "Reload", "Please Reload Your Gun"},
+       ShootingMode::BrustShot, std::string(scenes::kReloadCaption), std::string(scenes::kReloadLabel)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.weapon.name);
@@ -78,8 +79,8 @@ TEST(WeaponManagerLayout, ControlsModeAndShakeFollowTheKindOfWeapon) {
     std::vector<bool> shown;
     for (const std::string& name : controls) shown.push_back(g.Shown("Gameplay/Controls/" + name));
     EXPECT_EQ(shown, c.controls_shown);
-    EXPECT_EQ(g.Shown("Gameplay/BulletsBase"), c.bullets_base);
-    EXPECT_EQ(g.Shown("Gameplay/TazerFillBase"), c.tazer_fill_base);
+    EXPECT_EQ(g.Shown("Gameplay/Controls/BulletsBase"), c.bullets_base);
+    EXPECT_EQ(g.Shown("Gameplay/Controls/TazerFillBase"), c.tazer_fill_base);
     EXPECT_EQ(g.Manager().IsShakeOn, c.shake_on);
     EXPECT_EQ(g.Manager().shootingMode, c.mode);
     EXPECT_EQ(g.Manager().ReloadBtnText->Value(), c.button_caption);
@@ -114,16 +115,16 @@ TEST(WeaponManagerLayout, TheWeaponStartsLoadedWithItsClockSetAndTimeAtNormalSpe
 TEST(WeaponManagerStartUp, TheStoredSelectionPicksWeaponAndSkinAndBadIndicesFallBackToTheFirst) {
   struct Case {
     int stored_weapon, stored_skin;
-    std::string weapon_object, skin;
+    std::string weapon, skin;
     int current_weapon, current_skin;
     std::vector<std::string> log_fragments;
   } cases[] = {
-      {1, 1, "Rifle(Clone)", "Rifle-gold", 1, 1, {}},
-      {0, 0, "Pistol(Clone)", "Pistol-classic", 0, 0, {}},
-      {7, 1, "Pistol(Clone)", "Pistol-gold", 0, 1, {"Stored weapon 7"}},
-      {-1, 0, "Pistol(Clone)", "Pistol-classic", 0, 0, {"Stored weapon -1"}},
-      {1, 5, "Rifle(Clone)", "Rifle-classic", 1, 0, {"Stored skin 5"}},
-      {9, -3, "Pistol(Clone)", "Pistol-classic", 0, 0, {"Stored weapon 9", "Stored skin -3"}},
+      {1, 1, "Rifle", "Rifle-gold", 1, 1, {}},
+      {0, 0, "Pistol", "Pistol-classic", 0, 0, {}},
+      {7, 1, "Pistol", "Pistol-gold", 0, 1, {"Stored weapon 7"}},
+      {-1, 0, "Pistol", "Pistol-classic", 0, 0, {"Stored weapon -1"}},
+      {1, 5, "Rifle", "Rifle-classic", 1, 0, {"Stored skin 5"}},
+      {9, -3, "Pistol", "Pistol-classic", 0, 0, {"Stored weapon 9", "Stored skin -3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.stored_weapon) + "/" + std::to_string(c.stored_skin));
@@ -137,7 +138,9 @@ TEST(WeaponManagerStartUp, TheStoredSelectionPicksWeaponAndSkinAndBadIndicesFall
     g.world.Prefs().SetInt("SelectedWeaponSkin", c.stored_skin);
     g.Launch();
     ASSERT_TRUE(g.Manager().ObjcurrentWeapon);
-    EXPECT_EQ(g.Manager().ObjcurrentWeapon->Name(), c.weapon_object);
+    // Every weapon's copy has the one name; its record shows in its body.
+    EXPECT_EQ(g.Manager().ObjcurrentWeapon->Name(), kWeapon);
+    EXPECT_EQ(g.Weapon().meshRenderer->mesh, c.weapon + "_body");
     EXPECT_EQ(g.Manager().ObjcurrentWeapon->Parent(), nullptr);
     ASSERT_EQ(g.Weapon().meshRenderer->Materials().size(), 1u);
     EXPECT_EQ(g.Weapon().meshRenderer->Materials()[0].name, c.skin);
@@ -157,7 +160,9 @@ TEST(WeaponManagerStartUp, TazersAndBombsTakeNoSkin) {
     SCOPED_TRACE(weapon.name);
     Gameplay g(Screen(weapon));
     g.Launch();
-    EXPECT_THAT(g.Weapon().meshRenderer->Materials(), IsEmpty());
+    // The body keeps the template's own look: no skin of the record is put on.
+    ASSERT_EQ(g.Weapon().meshRenderer->Materials().size(), 1u);
+    EXPECT_EQ(g.Weapon().meshRenderer->Materials()[0].name, weapon.name + "_body");
   }
 }
 
@@ -175,13 +180,13 @@ TEST(WeaponManagerStartUp, TheSelectionIsReadUnderTheConfigurationsKeys) {
   g.world.Prefs().SetInt("Selected3DWeapon", 1);
   g.world.Prefs().SetInt("Selected3DWeaponSkin", 1);
   g.Launch();
-  EXPECT_EQ(g.Manager().ObjcurrentWeapon->Name(), "Rifle(Clone)");
+  EXPECT_EQ(g.Weapon().meshRenderer->mesh, "Rifle_body");
   EXPECT_EQ(g.Weapon().meshRenderer->Materials()[0].name, "Rifle-gold");
 }
 
 TEST(WeaponManagerStartUp, ALoadLongerThanTheRowShowsTheRowAndFiresSafely) {
   ScreenSetup setup = Screen(Gun(10));
-  setup.bullet_icons = 4;
+  setup.row_cut_to = 4;
   Gameplay g(setup);
   g.Launch();
   EXPECT_THAT(g.Icons(), ElementsAre(true, true, true, true));
@@ -360,8 +365,8 @@ TEST(WeaponManagerFiring, AOneShotExplosiveLooksLikeAGunButAlwaysFiresSingleShot
   grenade.is_bomb = true;
   Gameplay g(Screen(grenade, ShootingMode::Auto));
   g.Launch();
-  EXPECT_TRUE(g.Shown("Gameplay/Controls/AutoToggle"));
-  EXPECT_FALSE(g.Shown("Gameplay/BulletsParent"));
+  EXPECT_TRUE(g.Shown("Gameplay/Controls/Modes/Auto"));
+  EXPECT_FALSE(g.Shown(kBulletRow));
   EXPECT_TRUE(g.Manager().IsShakeOn);
   for (ShootingMode asked : {ShootingMode::BrustShot, ShootingMode::Auto, ShootingMode::ShakeToFire}) {
     g.Manager().ChangeValueOnToggle(static_cast<int>(asked));
@@ -436,7 +441,7 @@ TEST(WeaponManagerTazer, TheNextShotFlashesTheScreenInTheSliderColour) {
   g.Manager().ChangeFlashColorOnSlider(300);
   g.Weapon().Fire();
   g.RunFor(0.2);
-  const auto flashes = g.About("flash", "FlashLayer/Flash");
+  const auto flashes = g.About("flash", kFlashImage);
   ASSERT_EQ(flashes.size(), 2u);
   EXPECT_EQ(flashes[0]["r"], -205.0);
   EXPECT_EQ(flashes[0]["g"], 0.0);
@@ -506,4 +511,4 @@ TEST(WeaponManagerHome, HomeCountsVisitsUntilEverythingIsUnlockedAndReloadsTheSc
 }
 
 }  // namespace
-}  // namespace weapons_test
+}  // namespace screen_test

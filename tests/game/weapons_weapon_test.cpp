@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
-#include "support/weapons_fixture.h"
+#include "support/app_screens.h"
 
-namespace weapons_test {
+namespace screen_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -32,7 +33,7 @@ std::vector<int> IconsTakenAway(const Gameplay& g) {
   std::vector<int> out;
   for (const auto& e : g.trace.OfType("active")) {
     const std::string path = e.value("path", std::string());
-    const std::string prefix = "Gameplay/BulletsParent/Bullet";
+    const std::string prefix = std::string(kBulletRow) + "/Bullet";
     if (path.starts_with(prefix) && !e.value("value", true)) out.push_back(std::stoi(path.substr(prefix.size())));
   }
   return out;
@@ -43,6 +44,7 @@ std::vector<int> IconsTakenAway(const Gameplay& g) {
 TEST(WeaponBullets, SixShotsTakeTheIconsFromTheTopAndTheLastOpensTheDialogue) {
   Gameplay g(With(Gun(6)));
   g.Launch();
+  g.trace.Clear();  // the row as launching filled it
   for (int shot = 0; shot < 5; ++shot) g.Manager().OnPointerDown();
   EXPECT_FALSE(g.Dialogue().ActiveSelf());
   EXPECT_THAT(g.banner_switches, IsEmpty());
@@ -62,10 +64,9 @@ TEST(WeaponBullets, SixShotsTakeTheIconsFromTheTopAndTheLastOpensTheDialogue) {
 }
 
 TEST(WeaponBullets, InfiniteReloadReloadsRightAfterTheLastShot) {
-  WeaponSetup gun = Gun(6);
-  gun.infinite_reload = true;
-  Gameplay g(With(gun));
+  Gameplay g(With(Gun(6)));
   g.Launch();
+  g.Weapon().InfnitReload = true;  // as the panel's reload switch leaves it
   for (int shot = 0; shot < 6; ++shot) g.Manager().OnPointerDown();
   const auto sounds = g.trace.OfType("sound");
   ASSERT_EQ(sounds.size(), 7u);
@@ -81,6 +82,7 @@ TEST(WeaponBullets, InfiniteReloadReloadsRightAfterTheLastShot) {
 TEST(WeaponBullets, ASingleBulletWeaponOpensTheDialogueOneSecondLaterWithoutTheBanner) {
   Gameplay g(With(Gun(1)));
   g.Launch();
+  g.trace.Clear();  // the row as launching filled it
   const double shot_at = g.world.Time();
   g.Manager().OnPointerDown();
   g.RunFor(2.0);
@@ -117,6 +119,7 @@ TEST(WeaponBullets, InfiniteBulletsNeverRunOutNorTouchTheRow) {
   gun.infinite_bullets = true;
   Gameplay g(With(gun));
   g.Launch();
+  g.trace.Clear();  // the row as launching left it
   for (int shot = 0; shot < 10; ++shot) g.Manager().OnPointerDown();
   EXPECT_EQ(g.Heard("shot"), 10);
   EXPECT_EQ(g.Weapon().BulletsLeft(), 2);
@@ -140,10 +143,10 @@ TEST(WeaponShot, AGunShotShowsTheMuzzlePlaysItsAnimationsAndFlashes) {
   g.Manager().OnPointerDown();
   int copies = 0;
   for (const auto& root : g.world.Roots())
-    if (root->Name() == "Sound(Clone)") {
+    if (root->Name() == "OneShotSound(Clone)") {
       ++copies;
       EXPECT_EQ(root->transform.position, (engine::Vec3{0, 0, 0}));
-      EXPECT_EQ(root->GetComponent<engine::AudioSource>()->clip, kShotClip);
+      EXPECT_EQ(root->GetComponent<engine::AudioSource>()->clip.value_or(engine::AudioClip{}).name, kShotClip);
     }
   EXPECT_EQ(copies, 2);
 }
@@ -159,7 +162,7 @@ TEST(WeaponShot, TheSmokeShowsOnceForTenSecondsFromTheFirstOfManyShots) {
     g.RunFor(0.4);
   }
   g.RunFor(4.0);
-  const auto smoke = g.About("active", "Gun(Clone)/Smoke");
+  const auto smoke = g.About("active", "Weapon(Clone)/Smoke");
   ASSERT_EQ(smoke.size(), 2u);
   EXPECT_TRUE(smoke[0].value("value", false));
   EXPECT_NEAR(smoke[0].value("t", 0.0), first_real, kTimeTolerance);
@@ -168,7 +171,7 @@ TEST(WeaponShot, TheSmokeShowsOnceForTenSecondsFromTheFirstOfManyShots) {
   EXPECT_FALSE(g.Weapon().IsSmokeParticlesEnabled);
 
   g.Manager().OnPointerDown();  // a new series smokes again
-  EXPECT_EQ(g.About("active", "Gun(Clone)/Smoke").size(), 3u);
+  EXPECT_EQ(g.About("active", "Weapon(Clone)/Smoke").size(), 3u);
 }
 
 TEST(WeaponShot, TorchAndVibrationComeOnlyWhenTheirSwitchIsExactlyOne) {
@@ -187,9 +190,14 @@ TEST(WeaponShot, TorchAndVibrationComeOnlyWhenTheirSwitchIsExactlyOne) {
     SCOPED_TRACE(std::to_string(c.flash_light.value_or(-99)) + "/" + std::to_string(c.vibration.value_or(-99)));
     Gameplay g(With(Gun()));
     g.AddConfiguration();
-    if (c.flash_light) g.world.Prefs().SetInt("FlashLight", *c.flash_light);
-    if (c.vibration) g.world.Prefs().SetInt("Vibration", *c.vibration);
     g.Launch();
+    // After the panel's opening, which starts every visit with vibration on.
+    for (const auto& [key, value] : {std::pair{"FlashLight", c.flash_light}, std::pair{"Vibration", c.vibration}}) {
+      if (value)
+        g.world.Prefs().SetInt(key, *value);
+      else
+        g.world.Prefs().DeleteKey(key);
+    }
     const double shot_at = g.world.Time();
     g.Manager().OnPointerDown();
     g.RunFor(0.5);
@@ -197,17 +205,18 @@ TEST(WeaponShot, TorchAndVibrationComeOnlyWhenTheirSwitchIsExactlyOne) {
     int torch_lines = 0;
     for (const std::string& line : g.Logs()) torch_lines += line == "trying to on Flash light";
     EXPECT_EQ(torch_lines, c.torch ? 1 : 0);
+    const std::vector<Felt> torch = g.Torch();
     if (c.torch) {
-      ASSERT_EQ(g.bridge.calls.size(), 2u);
-      EXPECT_EQ(g.bridge.calls[0].method, "on");
-      EXPECT_NEAR(g.bridge.calls[0].at, shot_at, kTimeTolerance);
-      EXPECT_EQ(g.bridge.calls[1].method, "off");
-      EXPECT_NEAR(g.bridge.calls[1].at - shot_at, 0.1, kTimeTolerance);
+      ASSERT_EQ(torch.size(), 2u);
+      EXPECT_EQ(torch[0].what, "on");
+      EXPECT_NEAR(torch[0].at, shot_at, kTimeTolerance);
+      EXPECT_EQ(torch[1].what, "off");
+      EXPECT_NEAR(torch[1].at - shot_at, 0.1, kTimeTolerance);
     } else {
-      EXPECT_THAT(g.bridge.calls, IsEmpty());
+      EXPECT_TRUE(torch.empty());
     }
-    EXPECT_EQ(g.haptics.Count(device::HapticImpact::Soft), c.pulse ? 1 : 0);
-    EXPECT_EQ(g.haptics.pulses.size(), c.pulse ? 1u : 0u);
+    EXPECT_EQ(g.PulseCount(device::HapticImpact::Soft), c.pulse ? 1 : 0);
+    EXPECT_EQ(g.Pulses().size(), c.pulse ? 1u : 0u);
   }
 }
 
@@ -225,8 +234,8 @@ TEST(WeaponShot, QuickTorchPulsesEachEndTheirOwnTenthOfASecond) {
   g.RunFor(0.5);
   std::vector<std::string> methods;
   std::vector<double> times;
-  for (const auto& call : g.bridge.calls) {
-    methods.push_back(call.method);
+  for (const Felt& call : g.Torch()) {
+    methods.push_back(call.what);
     times.push_back(call.at - first);
   }
   EXPECT_THAT(methods, ElementsAre("on", "on", "off", "off"));
@@ -236,7 +245,9 @@ TEST(WeaponShot, QuickTorchPulsesEachEndTheirOwnTenthOfASecond) {
 }
 
 TEST(WeaponShot, WithoutAConfigurationOrHapticsTheShotStillGoesOff) {
-  Gameplay g(With(Gun()));
+  ScreenSetup setup = With(Gun());
+  setup.configuration = false;
+  Gameplay g(setup);
   g.world.GetServices().Set<device::Haptics>(nullptr);
   g.world.Prefs().SetInt("FlashLight", 1);
   g.world.Prefs().SetInt("Vibration", 1);
@@ -244,7 +255,8 @@ TEST(WeaponShot, WithoutAConfigurationOrHapticsTheShotStillGoesOff) {
   g.Manager().OnPointerDown();
   g.RunFor(0.5);
   EXPECT_EQ(g.Heard("shot"), 1);
-  EXPECT_THAT(g.bridge.calls, IsEmpty());
+  EXPECT_TRUE(g.Torch().empty());
+  EXPECT_TRUE(g.Pulses().empty());
   EXPECT_THAT(g.trace.Errors(), IsEmpty());
 }
 
@@ -269,9 +281,10 @@ TEST(WeaponTazer, HoldingShowsThePowerOnLookFromTheFirstShotUntilRelease) {
   g.RunFor(0.5);
   EXPECT_GT(g.Heard("shot"), 1);
   EXPECT_TRUE(w.PowerOnObject->ActiveSelf());
-  EXPECT_EQ(g.About("active", "Tazer(Clone)/PowerOn").size(), 1u);
-  EXPECT_EQ(w.MuzzleAnimation->PlayCount(), 0);  // a gun's, not a tazer's
-  EXPECT_THAT(g.About("active", "Tazer(Clone)/Smoke"), IsEmpty());
+  EXPECT_EQ(g.About("active", "Weapon(Clone)/PowerOn").size(), 1u);
+  // A gun's muzzle flash and smoke, not a tazer's.
+  EXPECT_THAT(g.About("animation", "Weapon(Clone)/Muzzle"), IsEmpty());
+  EXPECT_THAT(g.About("active", "Weapon(Clone)/Smoke"), IsEmpty());
 
   engine::Input::PointerUp(fire);
   EXPECT_FALSE(w.PowerOnObject->ActiveSelf());
@@ -299,11 +312,13 @@ TEST(WeaponTazer, AGunIgnoresTheRelease) {
   Gameplay g(With(Gun(), ShootingMode::Auto));
   g.Launch();
   engine::Input::PointerDown(g.Find("Gameplay/Controls/FireButton"));
-  g.RunFor(0.2);
+  // The flash goes out with its own short animation: release in the frame
+  // of a shot, while it shows.
+  for (int frame = 0; frame < 30 && !g.Weapon().Muzzle->ActiveSelf(); ++frame) g.Frames(1);
   ASSERT_TRUE(g.Weapon().Muzzle->ActiveSelf());
   engine::Input::PointerUp(g.Find("Gameplay/Controls/FireButton"));
   EXPECT_TRUE(g.Weapon().Muzzle->ActiveSelf());
 }
 
 }  // namespace
-}  // namespace weapons_test
+}  // namespace screen_test
