@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -5,58 +6,65 @@
 #include <gtest/gtest.h>
 
 #include "game/scene/button_sound_script.h"
-#include "support/scene_fixture.h"
+#include "support/app_screens.h"
 
 namespace {
 
-using scene_test::ConfigRig;
-using scene_test::Phone;
+using screen_test::Gameplay;
+using screen_test::Phone;
 using ::testing::Each;
 using ::testing::IsEmpty;
 
 constexpr double kFrame = 1.0 / 100;  // 10 ms frames, so 50 ms is five of them
+constexpr const char* kSwitch = "Gameplay/Controls/ScenePanel/Vibration";
 
+// A button of the gameplay screen, the scene panel's vibration switch, past
+// its first activation, which takes the app's shared click sound.
 struct ButtonRig {
   ButtonRig() {
-    config = scene_test::MakeConfig(phone.world);
-    engine::GameObject& object = phone.world.CreateObject("FireButton");
-    button = &object.AddComponent<engine::Button>();
-    sound = &object.AddComponent<ButtonSoundScript>();
-    phone.world.Frame(kFrame);  // first activation takes the shared source
-    phone.trace.Clear();
+    g.Launch();
+    button = &g.Get<engine::Button>(kSwitch);
+    sound = &g.Get<ButtonSoundScript>(kSwitch);
+    click = &g.Get<engine::AudioSource>(screen_test::kButtonSound);
+    g.trace.Clear();
   }
   std::vector<std::string> SoundPaths() const {
     std::vector<std::string> out;
-    for (const auto& e : phone.trace.OfType("sound")) out.push_back(e["path"].get<std::string>());
+    for (const auto& e : g.trace.OfType("sound")) out.push_back(e["path"].get<std::string>());
     return out;
   }
 
-  Phone phone;
-  ConfigRig config;
+  Gameplay g;
   engine::Button* button = nullptr;
   ButtonSoundScript* sound = nullptr;
+  engine::AudioSource* click = nullptr;
 };
 
 TEST(ButtonSoundScriptTest, BorrowsTheSharedClickSound) {
   ButtonRig rig;
-  EXPECT_EQ(rig.sound->audioSource.Get(), rig.config.click);
+  EXPECT_EQ(rig.sound->audioSource.Get(), rig.click);
 }
 
 TEST(ButtonSoundScriptTest, TwoQuickClicksRestartTheOneSharedSource) {
   ButtonRig rig;
+  ASSERT_TRUE(rig.click->clip);
+  const double length = rig.click->clip->length;
+  ASSERT_GT(length, 0.06) << "the two clicks must fall within one click";
   ASSERT_EQ(engine::Input::Click(rig.button->Object()), engine::Input::Result::kHandled);
-  engine::test::RunFrames(rig.phone.world, 5, 1 / kFrame);
+  rig.g.Frames(5, 1 / kFrame);
   ASSERT_EQ(engine::Input::Click(rig.button->Object()), engine::Input::Result::kHandled);
 
   EXPECT_EQ(rig.SoundPaths().size(), 2u);
-  EXPECT_THAT(rig.SoundPaths(), Each(rig.config.click->Object().Path()));
+  EXPECT_THAT(rig.SoundPaths(), Each(rig.click->Object().Path()));
 
-  // The 0.2 s click began again at the second press: it is still going 0.2 s
-  // after the first press and over 0.2 s after the second.
-  engine::test::RunFrames(rig.phone.world, 16, 1 / kFrame);
-  EXPECT_TRUE(rig.config.click->IsPlaying());
-  engine::test::RunFrames(rig.phone.world, 5, 1 / kFrame);
-  EXPECT_FALSE(rig.config.click->IsPlaying());
+  // The click began again at the second press: it is still going a frame
+  // past its length after the first press, and over after the second.
+  const int past_first = static_cast<int>(std::lround((length - 5 * kFrame) / kFrame)) + 1;
+  rig.g.Frames(past_first, 1 / kFrame);
+  EXPECT_TRUE(rig.click->IsPlaying());
+  const int past_second = static_cast<int>(std::lround((length - past_first * kFrame) / kFrame)) + 1;
+  rig.g.Frames(past_second, 1 / kFrame);
+  EXPECT_FALSE(rig.click->IsPlaying());
 }
 
 TEST(ButtonSoundScriptTest, HidingAndShowingNeverAttachesTwice) {
@@ -64,18 +72,21 @@ TEST(ButtonSoundScriptTest, HidingAndShowingNeverAttachesTwice) {
   engine::GameObject& object = rig.button->Object();
   for (int i = 0; i < 3; ++i) {
     object.SetActive(false);
-    EXPECT_EQ(rig.button->onClick.Count(), 0u) << "hidden " << i;
+    // Only the switch's own operation listens while it is hidden.
+    EXPECT_EQ(rig.button->onClick.Count(), 1u) << "hidden " << i;
     object.SetActive(true);
-    EXPECT_EQ(rig.button->onClick.Count(), 1u) << "shown " << i;
+    EXPECT_EQ(rig.button->onClick.Count(), 2u) << "shown " << i;
   }
 
   engine::Input::Click(object);
   EXPECT_EQ(rig.SoundPaths().size(), 1u);
 }
 
+// No screen puts the sound on an object without a button; one that did must
+// not fail.
 TEST(ButtonSoundScriptTest, AnObjectWithoutAButtonIsLeftAlone) {
   Phone phone;
-  scene_test::MakeConfig(phone.world);
+  scenes::BuildGameConfigurations(phone.world);
   engine::GameObject& object = phone.world.CreateObject("Label");
   auto& sound = object.AddComponent<ButtonSoundScript>();
   phone.world.Frame(kFrame);

@@ -7,58 +7,40 @@
 #include "game/scene/game_scene_manager.h"
 #include "game/weapons/weapon_2d_script.h"
 #include "game/weapons/weapon_manager_script.h"
-#include "support/scene_fixture.h"
+#include "support/app_screens.h"
 
 namespace {
 
-using scene_test::ConfigRig;
-using scene_test::PanelRig;
-using scene_test::Phone;
+using screen_test::Gameplay;
 
 constexpr double kFrame = 1.0 / 60;
 
-// A weapon of two bullets that says "reload" when reloaded.
-engine::Template TwoShotWeapon(WeaponType type) {
-  return {"Weapon", [type](engine::GameObject& root) {
-            auto& weapon = root.AddComponent<Weapon2DScript>();
-            weapon.TypeIs = type;
-            weapon.TotalBullets = 2;
-            weapon.FireSound = {"shot", 0.1f};
-            weapon.ReloadSound = {"reload", 0.1f};
-            weapon.AudioSourceObj = {"Sound", [](engine::GameObject& s) { s.AddComponent<engine::AudioSource>(); }};
-          }};
-}
-
-// The gameplay screen: the manager with its reload dialogue and bullet row,
-// and the switch panel bound to it.
+// The gameplay screen with a weapon of two bullets, past the weapon's start:
+// the manager with its reload dialogue and bullet row, and the switch panel
+// bound to it.
 struct ReloadScene {
-  explicit ReloadScene(WeaponType type) {
-    phone.world.RegisterScene("Home", [this, type](engine::World& w) {
-      engine::GameObject& screen = w.CreateObject("Gameplay");
-      manager = &screen.AddComponent<WeaponManagerScript>();
-      manager->AllWeapons.push_back({"Pistol", "Two shots.", TwoShotWeapon(type), {}});
-      dialogue = &w.CreateObject("ReloadDialogue", &screen);
-      dialogue->SetActive(false);
-      manager->ReloadDialogue = dialogue;
-      for (const char* name : {"Bullet0", "Bullet1"}) manager->Bullets.push_back(&w.CreateObject(name, &screen));
-      panel = scene_test::MakePanel(w, &screen);
-      panel.panel->weaponManagerScript = manager;
-    });
-    config = scene_test::MakeConfig(phone.world);
-    phone.world.Launch("Home");
-    engine::test::RunFrames(phone.world, 2);  // the manager makes the weapon, which then starts
+  explicit ReloadScene(WeaponType type) : g(Setup(type)) {
+    g.Launch();
+    manager = &g.Manager();
+    panel = &g.Panel();
+    dialogue = &g.Dialogue();
+  }
+  static screen_test::ScreenSetup Setup(WeaponType type) {
+    screen_test::WeaponSetup weapon;
+    weapon.name = "Pistol";
+    weapon.type = type;
+    weapon.total_bullets = 2;
+    screen_test::ScreenSetup setup;
+    setup.weapons = {weapon};
+    return setup;
   }
   Weapon2DScript& Weapon() const { return *manager->SelectedWeapon; }
-  int Reloads() const {
-    int n = 0;
-    for (const auto& e : phone.trace.OfType("sound")) n += e["clip"] == "reload";
-    return n;
-  }
+  bool ReloadLineShown() const { return g.Shown(screen_test::kReloadLine); }
+  int Reloads() const { return g.Heard(screen_test::kReloadClip); }
 
-  Phone phone;
-  ConfigRig config;
-  PanelRig panel;
+  Gameplay g;
   WeaponManagerScript* manager = nullptr;
+  GameSceneManager* panel = nullptr;
   engine::GameObject* dialogue = nullptr;
 };
 
@@ -70,10 +52,10 @@ TEST(GameSceneReloadTest, SwitchingInfiniteReloadWhileTheDialogueIsOpenReloadsAn
   ASSERT_EQ(scene.Weapon().BulletsLeft(), 0);
   ASSERT_TRUE(scene.dialogue->ActiveSelf());
 
-  scene.panel.panel->ReloadButton();
+  scene.panel->ReloadButton();
 
-  EXPECT_EQ(scene.phone.world.Prefs().GetInt("InfiniteReload"), 1);
-  EXPECT_FALSE(scene.panel.reload_line->ActiveSelf());
+  EXPECT_EQ(scene.g.world.Prefs().GetInt("InfiniteReload"), 1);
+  EXPECT_FALSE(scene.ReloadLineShown());
   EXPECT_TRUE(scene.Weapon().InfnitReload);
   EXPECT_EQ(scene.Weapon().BulletsLeft(), 2);
   EXPECT_FALSE(scene.dialogue->ActiveSelf());
@@ -88,13 +70,13 @@ TEST(GameSceneReloadTest, SwitchingInfiniteReloadWhileTheDialogueIsOpenReloadsAn
 
 TEST(GameSceneReloadTest, SwitchingInfiniteReloadOffAlsoReloads) {
   ReloadScene scene(WeaponType::Weapon);
-  scene.panel.panel->ReloadButton();
+  scene.panel->ReloadButton();
   scene.manager->OnPointerDown();
 
-  scene.panel.panel->ReloadButton();
+  scene.panel->ReloadButton();
 
-  EXPECT_EQ(scene.phone.world.Prefs().GetInt("InfiniteReload"), 0);
-  EXPECT_TRUE(scene.panel.reload_line->ActiveSelf());
+  EXPECT_EQ(scene.g.world.Prefs().GetInt("InfiniteReload"), 0);
+  EXPECT_TRUE(scene.ReloadLineShown());
   EXPECT_FALSE(scene.Weapon().InfnitReload);
   EXPECT_EQ(scene.Weapon().BulletsLeft(), 2);
   EXPECT_EQ(scene.Reloads(), 2);
@@ -105,11 +87,11 @@ TEST(GameSceneReloadTest, WithATimeBombOnlyTheSwitchAndItsLineChange) {
   ASSERT_TRUE(scene.manager->SelectedWeapon);
   scene.dialogue->SetActive(true);
 
-  scene.panel.panel->ReloadButton();
-  scene.phone.world.Frame(kFrame);
+  scene.panel->ReloadButton();
+  scene.g.world.Frame(kFrame);
 
-  EXPECT_EQ(scene.phone.world.Prefs().GetInt("InfiniteReload"), 1);
-  EXPECT_FALSE(scene.panel.reload_line->ActiveSelf());
+  EXPECT_EQ(scene.g.world.Prefs().GetInt("InfiniteReload"), 1);
+  EXPECT_FALSE(scene.ReloadLineShown());
   EXPECT_EQ(scene.Reloads(), 0);
   EXPECT_TRUE(scene.dialogue->ActiveSelf());
 }

@@ -7,36 +7,47 @@
 
 #include "game/scene/game_scene_manager.h"
 #include "game/weapons/weapon_manager_script.h"
-#include "support/scene_fixture.h"
+#include "platform/device/image_effects.h"
+#include "support/app_screens.h"
 
 namespace {
 
-using scene_test::ConfigRig;
-using scene_test::PanelLayout;
-using scene_test::PanelRig;
-using scene_test::Phone;
+using screen_test::Gameplay;
+using screen_test::ScreenSetup;
 using ::testing::ElementsAre;
 using ::testing::IsSupersetOf;
 
-// The configuration object, then a gameplay panel opening in a launched
+namespace paths = screen_test;
+
+// How the scene data leaves the panel's two flags.
+struct PanelLayout {
+  bool effects_panel_opened = false;
+  bool focus = false;
+};
+
+// The configuration object, then the gameplay screen opening in a launched
 // scene; nothing has run a frame yet.
 struct PanelScene {
-  explicit PanelScene(PanelLayout layout = {}) : layout_(layout) {
-    phone.world.RegisterScene("Home", [this](engine::World& w) { panel = scene_test::MakePanel(w, nullptr, layout_); });
-    config = scene_test::MakeConfig(phone.world);
+  explicit PanelScene(ScreenSetup setup = {}) : g(std::move(setup)) { config = &g.AddConfiguration(); }
+  static ScreenSetup Laid(PanelLayout layout) {
+    ScreenSetup setup;
+    setup.after_build = [layout](engine::World& w) {
+      auto& panel = *w.Find(paths::kPanel)->GetComponent<GameSceneManager>();
+      panel.EffectsPanelOpened = layout.effects_panel_opened;
+      panel.Focus = layout.focus;
+    };
+    return setup;
   }
   void Open() {
-    phone.world.Launch("Home");
-    phone.world.Frame(1.0 / 60);
+    g.world.Launch(scenes::kHomeScene);
+    g.Frames(1);
   }
-  engine::Preferences& Prefs() { return phone.world.Prefs(); }
+  engine::Preferences& Prefs() { return g.world.Prefs(); }
+  GameSceneManager& Panel() { return g.Panel(); }
+  bool Shown(const char* path) { return g.Shown(path); }
 
-  Phone phone;
-  ConfigRig config;
-  PanelRig panel;
-
- private:
-  PanelLayout layout_;
+  Gameplay g;
+  GameConfigurationsScript* config = nullptr;
 };
 
 TEST(GameSceneManagerTest, OpeningResetsTheVisitSwitchesAndLaysTheLinesOut) {
@@ -47,33 +58,33 @@ TEST(GameSceneManagerTest, OpeningResetsTheVisitSwitchesAndLaysTheLinesOut) {
   scene.Prefs().SetInt("HazeEffect", 1);
   scene.Prefs().SetInt("SnowEffect", 1);
   scene.Prefs().SetInt("FlashLight", 1);
-  scene.phone.trace.Clear();
+  scene.g.trace.Clear();
 
   scene.Open();
 
-  EXPECT_THAT(scene.phone.PrefWrites(),
+  EXPECT_THAT(scene.g.PrefWrites(),
               ElementsAre("Vibration=1", "InfiniteReload=0", "RainEffect=0", "HazeEffect=0", "SnowEffect=0"));
   EXPECT_EQ(scene.Prefs().GetInt("FlashLight"), 1) << "the torch setting lasts across visits";
-  EXPECT_FALSE(scene.panel.vibration_line->ActiveSelf());
-  EXPECT_FALSE(scene.panel.torch_line->ActiveSelf());
-  EXPECT_TRUE(scene.panel.reload_line->ActiveSelf());
-  EXPECT_TRUE(scene.panel.rain_line->ActiveSelf());
-  EXPECT_TRUE(scene.panel.haze_line->ActiveSelf());
-  EXPECT_TRUE(scene.panel.snow_line->ActiveSelf());
-  EXPECT_FALSE(scene.panel.rain->Enabled());
-  EXPECT_FALSE(scene.panel.fog->Enabled());
-  EXPECT_FALSE(scene.panel.snow->Enabled());
-  EXPECT_TRUE(scene.config.config->IsNotInSplash);
-  EXPECT_THAT(scene.phone.Logs(), IsSupersetOf({"Scene After in Gameplay: 1", "Main Scene Has Loaded",
-                                                "Checking Loading Value: False"}));
+  EXPECT_FALSE(scene.Shown(paths::kVibrationLine));
+  EXPECT_FALSE(scene.Shown(paths::kTorchLine));
+  EXPECT_TRUE(scene.Shown(paths::kReloadLine));
+  EXPECT_TRUE(scene.Shown(paths::kRainLine));
+  EXPECT_TRUE(scene.Shown(paths::kHazeLine));
+  EXPECT_TRUE(scene.Shown(paths::kSnowLine));
+  EXPECT_FALSE(scene.g.Get<device::RainFilter>(paths::kCamera).Enabled());
+  EXPECT_FALSE(scene.g.Get<device::FogFilter>(paths::kCamera).Enabled());
+  EXPECT_FALSE(scene.g.Get<device::SnowFilter>(paths::kCamera).Enabled());
+  EXPECT_TRUE(scene.config->IsNotInSplash);
+  EXPECT_THAT(scene.g.Logs(), IsSupersetOf({"Scene After in Gameplay: 1", "Main Scene Has Loaded",
+                                            "Checking Loading Value: False"}));
 }
 
 TEST(GameSceneManagerTest, OpeningClosesTheLoadingScreenOneFrameLater) {
   PanelScene scene;
   scene.Open();
-  EXPECT_TRUE(scene.config.loading_screen->ActiveSelf());
-  scene.phone.world.Frame(1.0 / 60);
-  EXPECT_FALSE(scene.config.loading_screen->ActiveSelf());
+  EXPECT_TRUE(scene.Shown(paths::kLoadingScreen));
+  scene.g.Frames(1);
+  EXPECT_FALSE(scene.Shown(paths::kLoadingScreen));
 }
 
 TEST(GameSceneManagerTest, TheTorchLineFollowsTheStoredTorchSetting) {
@@ -81,7 +92,7 @@ TEST(GameSceneManagerTest, TheTorchLineFollowsTheStoredTorchSetting) {
     PanelScene scene;
     scene.Prefs().SetInt("FlashLight", stored);
     scene.Open();
-    EXPECT_EQ(scene.panel.torch_line->ActiveSelf(), stored != 1) << "FlashLight " << stored;
+    EXPECT_EQ(scene.Shown(paths::kTorchLine), stored != 1) << "FlashLight " << stored;
   }
 }
 
@@ -95,24 +106,25 @@ struct Layout {
 class GameSceneLayoutTest : public ::testing::TestWithParam<Layout> {};
 
 TEST_P(GameSceneLayoutTest, TheDrawerAndFocusIconStartFromTheScenesFlags) {
-  PanelScene scene(PanelLayout{GetParam().effects_panel_opened, GetParam().focus});
+  PanelScene scene(PanelScene::Laid(PanelLayout{GetParam().effects_panel_opened, GetParam().focus}));
   scene.Open();
-  EXPECT_EQ(scene.panel.drawer->Current(), GetParam().drawer_clip);
-  EXPECT_EQ(scene.panel.drawer->PlayCount(), 1);
-  EXPECT_EQ(scene.panel.focus_image->Sprite(), GetParam().focus_picture);
-  EXPECT_EQ(scene.panel.focus->PlayCount(), 0);
+  const engine::Animation& drawer = scene.g.Get<engine::Animation>(paths::kDrawer);
+  EXPECT_EQ(drawer.Current(), GetParam().drawer_clip);
+  EXPECT_EQ(drawer.PlayCount(), 1);
+  EXPECT_EQ(scene.g.Get<engine::Image>(paths::kFocusButton).Sprite(), GetParam().focus_picture);
+  EXPECT_EQ(scene.g.Get<engine::Animation>(paths::kCamera).PlayCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, GameSceneLayoutTest,
-                         ::testing::Values(Layout{false, false, "CloseEffects", "focus_on"},
-                                           Layout{true, false, "OpenEffects", "focus_on"},
-                                           Layout{false, true, "CloseEffects", "focus_off"}));
+                         ::testing::Values(Layout{false, false, "EffectsPanelClose", "icon_focus_on"},
+                                           Layout{true, false, "EffectsPanelOpen", "icon_focus_on"},
+                                           Layout{false, true, "EffectsPanelClose", "icon_focus_off"}));
 
 struct Switch {
   const char* name;
   std::function<void(GameSceneManager&)> press;
   const char* key;
-  std::function<engine::GameObject*(PanelRig&)> line;
+  const char* line;
 };
 
 struct SwitchCase {
@@ -129,22 +141,18 @@ TEST_P(GameSceneSwitchTest, PressingTogglesOneAgainstAnythingElseAndMovesTheLine
   scene.Open();
   scene.Prefs().SetInt(c.which.key, c.stored);
 
-  c.which.press(*scene.panel.panel);
+  c.which.press(scene.Panel());
 
   EXPECT_EQ(scene.Prefs().GetInt(c.which.key), c.expected);
-  EXPECT_EQ(c.which.line(scene.panel)->ActiveSelf(), c.expected != 1);
+  EXPECT_EQ(scene.Shown(c.which.line), c.expected != 1);
 }
 
 const Switch kVibration{"Vibration", [](GameSceneManager& p) { p.VibrationButton(); }, "Vibration",
-                        [](PanelRig& r) { return r.vibration_line; }};
-const Switch kRain{"Rain", [](GameSceneManager& p) { p.RainEffect(); }, "RainEffect",
-                   [](PanelRig& r) { return r.rain_line; }};
-const Switch kHaze{"Haze", [](GameSceneManager& p) { p.HazeEffect(); }, "HazeEffect",
-                   [](PanelRig& r) { return r.haze_line; }};
-const Switch kSnow{"Snow", [](GameSceneManager& p) { p.SnowEffect(); }, "SnowEffect",
-                   [](PanelRig& r) { return r.snow_line; }};
-const Switch kReload{"Reload", [](GameSceneManager& p) { p.ReloadButton(); }, "InfiniteReload",
-                     [](PanelRig& r) { return r.reload_line; }};
+                        paths::kVibrationLine};
+const Switch kRain{"Rain", [](GameSceneManager& p) { p.RainEffect(); }, "RainEffect", paths::kRainLine};
+const Switch kHaze{"Haze", [](GameSceneManager& p) { p.HazeEffect(); }, "HazeEffect", paths::kHazeLine};
+const Switch kSnow{"Snow", [](GameSceneManager& p) { p.SnowEffect(); }, "SnowEffect", paths::kSnowLine};
+const Switch kReload{"Reload", [](GameSceneManager& p) { p.ReloadButton(); }, "InfiniteReload", paths::kReloadLine};
 
 std::vector<SwitchCase> SwitchCases() {
   std::vector<SwitchCase> cases;
@@ -165,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Switches, GameSceneSwitchTest, ::testing::ValuesIn(Swit
 struct Weather {
   const char* name;
   std::function<void(GameSceneManager&)> press;
-  std::function<engine::CameraFilter*(PanelRig&)> filter;
-  std::function<engine::GameObject*(PanelRig&)> line;
+  std::function<engine::CameraFilter&(Gameplay&)> filter;
+  const char* line;
 };
 
 class GameSceneWeatherTest : public ::testing::TestWithParam<Weather> {};
@@ -174,32 +182,40 @@ class GameSceneWeatherTest : public ::testing::TestWithParam<Weather> {};
 TEST_P(GameSceneWeatherTest, PressedTwiceTheFilterGoesOnThenOffAndTheLineComesBack) {
   PanelScene scene;
   scene.Open();
-  PanelRig& rig = scene.panel;
-  scene.phone.trace.Clear();
+  engine::CameraFilter& filter = GetParam().filter(scene.g);
+  scene.g.trace.Clear();
 
-  GetParam().press(*rig.panel);
-  EXPECT_TRUE(GetParam().filter(rig)->Enabled());
-  EXPECT_FALSE(GetParam().line(rig)->ActiveSelf());
+  GetParam().press(scene.Panel());
+  EXPECT_TRUE(filter.Enabled());
+  EXPECT_FALSE(scene.Shown(GetParam().line));
 
-  GetParam().press(*rig.panel);
-  EXPECT_FALSE(GetParam().filter(rig)->Enabled());
-  EXPECT_TRUE(GetParam().line(rig)->ActiveSelf());
+  GetParam().press(scene.Panel());
+  EXPECT_FALSE(filter.Enabled());
+  EXPECT_TRUE(scene.Shown(GetParam().line));
 
   std::vector<std::string> switches;
-  for (const auto& e : scene.phone.trace.OfType("filter"))
+  for (const auto& e : scene.g.trace.OfType("filter"))
     switches.push_back(e["name"].get<std::string>() + (e["enabled"].get<bool>() ? " on" : " off"));
-  const std::string name = GetParam().filter(rig)->name;
-  EXPECT_THAT(switches, ElementsAre(name + " on", name + " off"));
+  EXPECT_THAT(switches, ElementsAre(filter.name + " on", filter.name + " off"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Filters, GameSceneWeatherTest,
-    ::testing::Values(Weather{"Rain", [](GameSceneManager& p) { p.RainEffect(); }, [](PanelRig& r) { return r.rain; },
-                              [](PanelRig& r) { return r.rain_line; }},
-                      Weather{"Haze", [](GameSceneManager& p) { p.HazeEffect(); }, [](PanelRig& r) { return r.fog; },
-                              [](PanelRig& r) { return r.haze_line; }},
-                      Weather{"Snow", [](GameSceneManager& p) { p.SnowEffect(); }, [](PanelRig& r) { return r.snow; },
-                              [](PanelRig& r) { return r.snow_line; }}),
+    ::testing::Values(Weather{"Rain", [](GameSceneManager& p) { p.RainEffect(); },
+                              [](Gameplay& g) -> engine::CameraFilter& {
+                                return g.Get<device::RainFilter>(paths::kCamera);
+                              },
+                              paths::kRainLine},
+                      Weather{"Haze", [](GameSceneManager& p) { p.HazeEffect(); },
+                              [](Gameplay& g) -> engine::CameraFilter& {
+                                return g.Get<device::FogFilter>(paths::kCamera);
+                              },
+                              paths::kHazeLine},
+                      Weather{"Snow", [](GameSceneManager& p) { p.SnowEffect(); },
+                              [](Gameplay& g) -> engine::CameraFilter& {
+                                return g.Get<device::SnowFilter>(paths::kCamera);
+                              },
+                              paths::kSnowLine}),
     [](const ::testing::TestParamInfo<Weather>& info) { return std::string(info.param.name); });
 
 TEST(GameSceneManagerTest, TheTorchSwitchWithoutPermissionOpensTheCameraPanelInstead) {
@@ -209,11 +225,11 @@ TEST(GameSceneManagerTest, TheTorchSwitchWithoutPermissionOpensTheCameraPanelIns
     scene.Prefs().SetInt("FlashLight", 0);
     scene.Open();
 
-    scene.panel.panel->TorchButton();
+    scene.Panel().TorchButton();
 
-    EXPECT_TRUE(scene.config.camera_panel->ActiveSelf()) << "FlashPermission " << permission;
+    EXPECT_TRUE(scene.Shown(paths::kCameraPanel)) << "FlashPermission " << permission;
     EXPECT_EQ(scene.Prefs().GetInt("FlashLight"), 0);
-    EXPECT_TRUE(scene.panel.torch_line->ActiveSelf());
+    EXPECT_TRUE(scene.Shown(paths::kTorchLine));
   }
 }
 
@@ -223,81 +239,89 @@ TEST(GameSceneManagerTest, TheTorchSwitchWithPermissionToggles) {
   scene.Prefs().SetInt("FlashLight", 0);
   scene.Open();
 
-  scene.panel.panel->TorchButton();
+  scene.Panel().TorchButton();
   EXPECT_EQ(scene.Prefs().GetInt("FlashLight"), 1);
-  EXPECT_FALSE(scene.panel.torch_line->ActiveSelf());
+  EXPECT_FALSE(scene.Shown(paths::kTorchLine));
 
-  scene.panel.panel->TorchButton();
+  scene.Panel().TorchButton();
   EXPECT_EQ(scene.Prefs().GetInt("FlashLight"), 0);
-  EXPECT_TRUE(scene.panel.torch_line->ActiveSelf());
-  EXPECT_FALSE(scene.config.camera_panel->ActiveSelf());
+  EXPECT_TRUE(scene.Shown(paths::kTorchLine));
+  EXPECT_FALSE(scene.Shown(paths::kCameraPanel));
 }
 
 TEST(GameSceneManagerTest, TheEffectsDrawerOpensAndClosesInTurn) {
   PanelScene scene;
   scene.Open();
-  GameSceneManager& panel = *scene.panel.panel;
+  GameSceneManager& panel = scene.Panel();
+  const engine::Animation& drawer = scene.g.Get<engine::Animation>(paths::kDrawer);
 
   panel.EffetcsButton();
-  EXPECT_EQ(scene.panel.drawer->Current(), "OpenEffects");
+  EXPECT_EQ(drawer.Current(), "EffectsPanelOpen");
   EXPECT_TRUE(panel.EffectsPanelOpened);
 
   panel.EffetcsButton();
-  EXPECT_EQ(scene.panel.drawer->Current(), "CloseEffects");
+  EXPECT_EQ(drawer.Current(), "EffectsPanelClose");
   EXPECT_FALSE(panel.EffectsPanelOpened);
 }
 
 TEST(GameSceneManagerTest, FocusFlipsTheIconAndPlaysInThenOut) {
   PanelScene scene;
   scene.Open();
-  GameSceneManager& panel = *scene.panel.panel;
+  GameSceneManager& panel = scene.Panel();
+  const engine::Image& icon = scene.g.Get<engine::Image>(paths::kFocusButton);
+  const engine::Animation& focus = scene.g.Get<engine::Animation>(paths::kCamera);
 
   panel.OnWeaponFocus();
   EXPECT_TRUE(panel.Focus);
-  EXPECT_EQ(scene.panel.focus_image->Sprite(), "focus_off");
-  EXPECT_EQ(scene.panel.focus->Current(), "FocusIn");
+  EXPECT_EQ(icon.Sprite(), "icon_focus_off");
+  EXPECT_EQ(focus.Current(), "FocusIn");
 
   panel.OnWeaponFocus();
   EXPECT_FALSE(panel.Focus);
-  EXPECT_EQ(scene.panel.focus_image->Sprite(), "focus_on");
-  EXPECT_EQ(scene.panel.focus->Current(), "FocusOut");
+  EXPECT_EQ(icon.Sprite(), "icon_focus_on");
+  EXPECT_EQ(focus.Current(), "FocusOut");
 }
 
 TEST(GameSceneManagerTest, TheInfoDialogueShowsTheWeaponOnScreen) {
-  PanelScene scene;
+  screen_test::WeaponSetup pistol, tazer;
+  pistol.name = "Pistol";
+  pistol.info = "A small gun.";
+  tazer.name = "Tazer";
+  tazer.type = WeaponType::Tazer;
+  tazer.info = "Sparks at close range.";
+  ScreenSetup setup;
+  setup.weapons = {pistol, tazer};
+  PanelScene scene(setup);
+  scene.Prefs().SetInt("SelectedWeapon", 1);
   scene.Open();
-  // The manager's list is all the dialogue reads; it never needs to run.
-  engine::GameObject& holder = scene.phone.world.CreateObject("Manager");
-  holder.SetActive(false);
-  auto& manager = holder.AddComponent<WeaponManagerScript>();
-  manager.AllWeapons.push_back({"Pistol", "A small gun.", {}, {}});
-  manager.AllWeapons.push_back({"Tazer", "Sparks at close range.", {}, {}});
-  manager.CurrentWeapon = 1;
-  GameSceneManager& panel = *scene.panel.panel;
-  panel.weaponManagerScript = &manager;
+  ASSERT_EQ(scene.g.Manager().CurrentWeapon, 1);
+  GameSceneManager& panel = scene.Panel();
 
   panel.InfoButtonClicked();
-  EXPECT_TRUE(scene.panel.info_dialogue->ActiveSelf());
-  EXPECT_EQ(scene.panel.info_name->Value(), "Tazer");
-  EXPECT_EQ(scene.panel.info_text->Value(), "Sparks at close range.");
+  EXPECT_TRUE(scene.Shown(paths::kInfoDialogue));
+  EXPECT_EQ(scene.g.Get<engine::Text>("Gameplay/InfoDialogue/Title").Value(), "Tazer");
+  EXPECT_EQ(scene.g.Get<engine::Text>("Gameplay/InfoDialogue/Body").Value(), "Sparks at close range.");
 
   panel.InfoPanelOkClicked();
-  EXPECT_FALSE(scene.panel.info_dialogue->ActiveSelf());
+  EXPECT_FALSE(scene.Shown(paths::kInfoDialogue));
 }
 
 TEST(GameSceneManagerTest, WithoutTheConfigurationObjectThePanelStillWorks) {
-  Phone phone;
-  PanelRig rig = scene_test::MakePanel(phone.world);
-  phone.world.Frame(1.0 / 60);
+  ScreenSetup setup;
+  setup.configuration = false;
+  Gameplay g(setup);
+  g.world.Launch(scenes::kHomeScene);
+  g.Frames(1);
+  ASSERT_FALSE(GameConfigurationsScript::I);
 
-  EXPECT_EQ(phone.world.Prefs().GetInt("Vibration"), 1);
-  rig.panel->VibrationButton();
-  rig.panel->TorchButton();
-  rig.panel->InfoButtonClicked();
+  EXPECT_EQ(g.world.Prefs().GetInt("Vibration"), 1);
+  g.Panel().VibrationButton();
+  g.Panel().TorchButton();
+  g.Panel().InfoButtonClicked();
 
-  EXPECT_EQ(phone.world.Prefs().GetInt("Vibration"), 0);
-  EXPECT_TRUE(rig.info_dialogue->ActiveSelf());
-  EXPECT_THAT(phone.trace.Errors(), ::testing::IsEmpty());
+  EXPECT_EQ(g.world.Prefs().GetInt("Vibration"), 0);
+  EXPECT_TRUE(g.Shown(paths::kInfoDialogue));
+  EXPECT_THAT(g.trace.Errors(), ::testing::IsEmpty());
 }
 
 }  // namespace

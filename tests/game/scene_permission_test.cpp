@@ -5,34 +5,39 @@
 #include <gtest/gtest.h>
 
 #include "game/scene/permission_script.h"
-#include "support/scene_fixture.h"
+#include "support/app_screens.h"
 
 namespace {
 
-using scene_test::ConfigRig;
-using scene_test::FakePermissionService;
-using scene_test::PanelRig;
-using scene_test::Phone;
+using screen_test::Gameplay;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-using Answer = FakePermissionService::Answer;
+using Answer = sim::SimPermissions::Answer;
 
 constexpr const char* kCamera = "android.permission.CAMERA";
 
 // The configuration object with its permission component, and the gameplay
-// panel whose torch line the outcome moves, both past their first frame.
+// screen whose torch line the outcome moves, both past their first frame.
 struct PermissionRig {
   explicit PermissionRig(bool with_panel = true) {
-    config = scene_test::MakeConfig(phone.world);
-    if (with_panel) panel = scene_test::MakePanel(phone.world);
-    phone.world.Frame(1.0 / 60);
+    scenes::BuildGameConfigurations(g.world);
+    if (with_panel) g.world.Launch(scenes::kHomeScene);
+    g.Frames(1);
+    permission = &g.Get<PermissionScript>("GameConfigurations/Permission");
   }
-  engine::Preferences& Prefs() { return phone.world.Prefs(); }
+  engine::Preferences& Prefs() { return g.world.Prefs(); }
+  engine::GameObject& TorchLine() { return g.At(screen_test::kTorchLine); }
+  engine::GameObject& CameraPanel() { return g.At(screen_test::kCameraPanel); }
+  bool InfoPanelShown() { return g.Shown(screen_test::kInfoPanel); }
+  std::string Title() { return g.Get<engine::Text>(screen_test::kInfoPanelTitle).Value(); }
+  std::string Description() { return g.Get<engine::Text>(screen_test::kInfoPanelText).Value(); }
+  // The person answers the phone's dialog, which delivers the answer on a
+  // thread of its own.
+  bool Reply(Answer answer) { return g.Permissions().AnswerOldest(answer); }
 
-  Phone phone;
-  ConfigRig config;
-  PanelRig panel;
+  Gameplay g;
+  PermissionScript* permission = nullptr;
 };
 
 TEST(PermissionNamesTest, OnlyTheCameraHasAnAndroidName) {
@@ -56,110 +61,110 @@ TEST_P(PermissionOutcomeTest, TheAnswerIsStoredAndShownOnTheNextFrame) {
   const Outcome& expected = GetParam();
   PermissionRig rig;
   rig.Prefs().SetInt("FlashLight", 2);  // neither on nor off, so both outcomes show
-  rig.panel.torch_line->SetActive(!expected.torch_line_shown);
-  rig.config.camera_panel->SetActive(true);
+  rig.TorchLine().SetActive(!expected.torch_line_shown);
+  rig.CameraPanel().SetActive(true);
 
-  rig.config.permission->PermissionFlashOk();
-  EXPECT_FALSE(rig.config.camera_panel->ActiveSelf());
-  EXPECT_THAT(rig.phone.permissions.asked, ElementsAre(kCamera));
+  rig.permission->PermissionFlashOk();
+  EXPECT_FALSE(rig.CameraPanel().ActiveSelf());
+  EXPECT_THAT(rig.g.PermissionsAsked(), ElementsAre(kCamera));
 
-  ASSERT_TRUE(rig.phone.permissions.Reply(expected.answer));
+  ASSERT_TRUE(rig.Reply(expected.answer));
   EXPECT_EQ(rig.Prefs().GetInt("FlashPermission"), 0) << "the answer waits for the main thread's next frame";
 
-  rig.phone.world.Frame(1.0 / 60);
+  rig.g.world.Frame(1.0 / 60);
   EXPECT_EQ(rig.Prefs().GetInt("FlashPermission"), expected.flash_permission);
   EXPECT_EQ(rig.Prefs().GetInt("FlashLight"), expected.flash_light);
-  EXPECT_EQ(rig.panel.torch_line->ActiveSelf(), expected.torch_line_shown);
-  EXPECT_EQ(rig.config.info_panel->ActiveSelf(), expected.info_panel_shown);
+  EXPECT_EQ(rig.TorchLine().ActiveSelf(), expected.torch_line_shown);
+  EXPECT_EQ(rig.InfoPanelShown(), expected.info_panel_shown);
   if (expected.info_panel_shown) {
-    EXPECT_EQ(rig.config.title->Value(), "PERMISSION INFO");
-    EXPECT_EQ(rig.config.description->Value(),
+    EXPECT_EQ(rig.Title(), "PERMISSION INFO");
+    EXPECT_EQ(rig.Description(),
               "Please Provide Permission Otherwise Some Effects And Features Will Not Work.");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PermissionOutcomeTest,
                          ::testing::Values(Outcome{"Granted", Answer::kGrant, 1, 1, false, false},
-                                           Outcome{"Refused", Answer::kDeny, 9, 0, true, true},
-                                           Outcome{"RefusedForGood", Answer::kDenyAndDontAskAgain, 9, 0, true, true}),
+                                           Outcome{"Refused", Answer::kRefuse, 9, 0, true, true},
+                                           Outcome{"RefusedForGood", Answer::kRefuseForGood, 9, 0, true, true}),
                          [](const ::testing::TestParamInfo<Outcome>& info) { return std::string(info.param.name); });
 
 TEST(PermissionScriptTest, RefusingInTheAppsPanelStoresNineWithoutAskingThePlatform) {
   PermissionRig rig;
   rig.Prefs().SetInt("FlashLight", 1);
-  rig.panel.torch_line->SetActive(false);
-  rig.config.camera_panel->SetActive(true);
+  rig.TorchLine().SetActive(false);
+  rig.CameraPanel().SetActive(true);
 
-  rig.config.permission->PermissionFlashDenied();
-  rig.phone.world.Frame(1.0 / 60);
+  rig.permission->PermissionFlashDenied();
+  rig.g.world.Frame(1.0 / 60);
 
-  EXPECT_FALSE(rig.config.camera_panel->ActiveSelf());
+  EXPECT_FALSE(rig.CameraPanel().ActiveSelf());
   EXPECT_EQ(rig.Prefs().GetInt("FlashPermission"), 9);
   EXPECT_EQ(rig.Prefs().GetInt("FlashLight"), 1);
-  EXPECT_FALSE(rig.panel.torch_line->ActiveSelf());
-  EXPECT_FALSE(rig.config.info_panel->ActiveSelf());
-  EXPECT_THAT(rig.phone.permissions.asked, IsEmpty());
+  EXPECT_FALSE(rig.TorchLine().ActiveSelf());
+  EXPECT_FALSE(rig.InfoPanelShown());
+  EXPECT_THAT(rig.g.PermissionsAsked(), IsEmpty());
 }
 
 TEST(PermissionScriptTest, AnAnswerFromAnotherThreadReachesTheMainThreadNextFrame) {
   PermissionRig rig;
-  rig.config.permission->PermissionFlashOk();
+  rig.permission->PermissionFlashOk();
 
-  ASSERT_TRUE(rig.phone.permissions.Reply(Answer::kGrant, /*from_another_thread=*/true));
+  ASSERT_TRUE(rig.Reply(Answer::kGrant));
   EXPECT_EQ(rig.Prefs().GetInt("FlashPermission"), 0);
-  EXPECT_TRUE(rig.panel.torch_line->ActiveSelf());
+  EXPECT_TRUE(rig.TorchLine().ActiveSelf());
 
-  rig.phone.world.Frame(1.0 / 60);
+  rig.g.world.Frame(1.0 / 60);
   EXPECT_EQ(rig.Prefs().GetInt("FlashPermission"), 1);
   EXPECT_EQ(rig.Prefs().GetInt("FlashLight"), 1);
-  EXPECT_FALSE(rig.panel.torch_line->ActiveSelf());
+  EXPECT_FALSE(rig.TorchLine().ActiveSelf());
 }
 
 TEST(PermissionScriptTest, AnAnswerAfterTheComponentIsGoneDoesNothing) {
   PermissionRig rig;
-  rig.config.permission->PermissionFlashOk();
-  rig.phone.world.Destroy(*rig.config.root);
-  rig.phone.world.Frame(1.0 / 60);
+  rig.permission->PermissionFlashOk();
+  rig.g.world.Destroy(rig.g.At(screen_test::kConfig));
+  rig.g.world.Frame(1.0 / 60);
 
-  ASSERT_TRUE(rig.phone.permissions.Reply(Answer::kDeny, /*from_another_thread=*/true));
-  rig.phone.world.Frame(1.0 / 60);
+  ASSERT_TRUE(rig.Reply(Answer::kRefuse));
+  rig.g.world.Frame(1.0 / 60);
 
   EXPECT_EQ(rig.Prefs().GetInt("FlashPermission"), 0);
-  EXPECT_THAT(rig.phone.trace.Errors(), IsEmpty());
+  EXPECT_THAT(rig.g.trace.Errors(), IsEmpty());
 }
 
 TEST(PermissionScriptTest, WithoutAGameplayPanelTheOutcomeIsStillStored) {
   PermissionRig rig(/*with_panel=*/false);
-  rig.config.permission->PermissionFlashOk();
-  rig.phone.permissions.Reply(Answer::kDeny);
-  rig.phone.world.Frame(1.0 / 60);
+  rig.permission->PermissionFlashOk();
+  rig.Reply(Answer::kRefuse);
+  rig.g.world.Frame(1.0 / 60);
 
   EXPECT_EQ(rig.Prefs().GetInt("FlashPermission"), 9);
   EXPECT_EQ(rig.Prefs().GetInt("FlashLight"), 0);
-  EXPECT_TRUE(rig.config.info_panel->ActiveSelf());
+  EXPECT_TRUE(rig.InfoPanelShown());
 }
 
 TEST(PermissionScriptTest, WithoutAPermissionServiceNothingIsRecorded) {
   PermissionRig rig;
-  rig.phone.world.GetServices().Set<device::PermissionService>(nullptr);
+  rig.g.world.GetServices().Set<device::PermissionService>(nullptr);
 
-  rig.config.permission->PermissionFlashOk();
-  rig.phone.world.Frame(1.0 / 60);
+  rig.permission->PermissionFlashOk();
+  rig.g.world.Frame(1.0 / 60);
 
   EXPECT_EQ(rig.Prefs().GetInt("FlashPermission"), 0);
   EXPECT_FALSE(rig.Prefs().HasKey("FlashLight"));
-  EXPECT_THAT(rig.phone.Logs(), ::testing::Contains(std::string("No permission service to ask for ") + kCamera));
+  EXPECT_THAT(rig.g.Logs(), ::testing::Contains(std::string("No permission service to ask for ") + kCamera));
 }
 
 TEST(PermissionScriptTest, TheInformationPanelOpensWithItsTextsAndItsOkHidesIt) {
   PermissionRig rig;
-  rig.config.permission->PermissionPanelOpen("Title here", "Body here");
-  EXPECT_TRUE(rig.config.info_panel->ActiveSelf());
-  EXPECT_EQ(rig.config.title->Value(), "Title here");
-  EXPECT_EQ(rig.config.description->Value(), "Body here");
+  rig.permission->PermissionPanelOpen("Title here", "Body here");
+  EXPECT_TRUE(rig.InfoPanelShown());
+  EXPECT_EQ(rig.Title(), "Title here");
+  EXPECT_EQ(rig.Description(), "Body here");
 
-  rig.config.permission->PermissionPanelOk();
-  EXPECT_FALSE(rig.config.info_panel->ActiveSelf());
+  rig.permission->PermissionPanelOk();
+  EXPECT_FALSE(rig.InfoPanelShown());
 }
 
 }  // namespace

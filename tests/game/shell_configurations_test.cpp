@@ -5,18 +5,34 @@
 #include <gtest/gtest.h>
 
 #include "game/shell/game_configurations_script.h"
-#include "support/scene_fixture.h"
+#include "support/app_screens.h"
 
 namespace {
 
-using scene_test::ConfigRig;
-using scene_test::Phone;
+using screen_test::Phone;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
 constexpr double kFrame = 1.0 / 60;
+// Frames of one check interval while offline, and a little.
+constexpr int kIntervalFrames = static_cast<int>(scenes::kTimeCheckAterTime * 60) + 10;
+
+// The app object as the first scene makes it: the configuration component
+// and the panels it shows.
+struct ConfigRig {
+  explicit ConfigRig(Phone& phone)
+      : config(&scenes::BuildGameConfigurations(phone.world)),
+        root(&config->Object()),
+        internet_panel(&phone.At(screen_test::kInternetPanel)),
+        loading_screen(&phone.At(screen_test::kLoadingScreen)) {}
+
+  GameConfigurationsScript* config;
+  engine::GameObject* root;
+  engine::GameObject* internet_panel;
+  engine::GameObject* loading_screen;
+};
 
 int Count(const std::vector<std::string>& lines, const std::string& line) {
   int n = 0;
@@ -26,7 +42,7 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
 
 TEST(GameConfigurationsTest, FirstCreationWritesTheDefaultsOnceInOrderAndCountsLaunchZero) {
   Phone phone;
-  ConfigRig rig = scene_test::MakeConfig(phone.world);
+  ConfigRig rig(phone);
 
   EXPECT_THAT(phone.PrefWrites(), ElementsAre("InitializeValues=1", "Vibration=1", "InfiniteReload=0", "RainEffect=0",
                                               "HazeEffect=0", "SnowEffect=0", "FirstToGamePlay=0", "SeasionNumber=0"));
@@ -36,11 +52,11 @@ TEST(GameConfigurationsTest, FirstCreationWritesTheDefaultsOnceInOrderAndCountsL
 
 TEST(GameConfigurationsTest, ASecondCreationOnlyAdvancesTheCounterAndDoesNotTakeOver) {
   Phone phone;
-  ConfigRig first = scene_test::MakeConfig(phone.world);
+  ConfigRig first(phone);
   phone.world.Prefs().SetInt("Vibration", 0);  // a user's later choice must survive
   phone.trace.Clear();
 
-  ConfigRig second = scene_test::MakeConfig(phone.world, "Config2");
+  ConfigRig second(phone);
 
   EXPECT_THAT(phone.PrefWrites(), ElementsAre("SeasionNumber=1"));
   EXPECT_EQ(phone.world.Prefs().GetInt("Vibration"), 0);
@@ -50,12 +66,12 @@ TEST(GameConfigurationsTest, ASecondCreationOnlyAdvancesTheCounterAndDoesNotTake
 
 TEST(GameConfigurationsTest, AnInstanceMadeAfterTheFirstIsGoneTakesOver) {
   Phone phone;
-  ConfigRig first = scene_test::MakeConfig(phone.world);
+  ConfigRig first(phone);
   phone.world.Destroy(*first.root);
   phone.world.Frame(kFrame);
   ASSERT_FALSE(GameConfigurationsScript::I);
 
-  ConfigRig second = scene_test::MakeConfig(phone.world, "Config2");
+  ConfigRig second(phone);
   EXPECT_EQ(GameConfigurationsScript::I.Get(), second.config);
 }
 
@@ -64,13 +80,13 @@ TEST(GameConfigurationsTest, SurvivesSceneLoads) {
   phone.world.RegisterScene("Splash", [](engine::World& w) { w.CreateObject("SplashScreen"); });
   phone.world.RegisterScene("Home", [](engine::World& w) { w.CreateObject("MainMenu"); });
   phone.world.Launch("Splash");
-  ConfigRig rig = scene_test::MakeConfig(phone.world);
+  ConfigRig rig(phone);
 
   phone.world.LoadScene("Home");
   phone.world.Frame(kFrame);
 
   EXPECT_EQ(phone.world.Find("SplashScreen"), nullptr);
-  EXPECT_EQ(phone.world.Find("Config"), rig.root);
+  EXPECT_EQ(phone.world.Find(screen_test::kConfig), rig.root);
   EXPECT_EQ(GameConfigurationsScript::I.Get(), rig.config);
 }
 
@@ -88,7 +104,7 @@ class InternetPolicyTest : public ::testing::TestWithParam<Policy> {};
 TEST_P(InternetPolicyTest, OfflineTheFirstCheckAppliesThePolicy) {
   const Policy& p = GetParam();
   Phone phone;
-  ConfigRig rig = scene_test::MakeConfig(phone.world);
+  ConfigRig rig(phone);
   rig.config->InternetPopUpValue = p.value;
   rig.config->IsNotInSplash = p.not_in_splash;
   phone.world.Prefs().SetInt("SeasionNumber", p.session);
@@ -96,7 +112,7 @@ TEST_P(InternetPolicyTest, OfflineTheFirstCheckAppliesThePolicy) {
   phone.world.SetReachability(engine::NetworkReachability::NotReachable);
 
   // One check interval and a little: exactly one check has run.
-  engine::test::RunFrames(phone.world, 70);
+  phone.Frames(kIntervalFrames);
 
   EXPECT_EQ(rig.internet_panel->ActiveSelf(), p.shown_after);
   const std::string said = "Comming: " + std::to_string(p.value);
@@ -117,11 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GameConfigurationsTest, OfflineThePolicyIsAppliedAgainEveryInterval) {
   Phone phone;
-  ConfigRig rig = scene_test::MakeConfig(phone.world);
+  ConfigRig rig(phone);
   rig.config->IsNotInSplash = true;
   phone.world.SetReachability(engine::NetworkReachability::NotReachable);
 
-  engine::test::RunFrames(phone.world, 150);  // 2.5 s with a check every second
+  phone.Frames(static_cast<int>(2.5 * scenes::kTimeCheckAterTime * 60));  // two and a half intervals
 
   EXPECT_EQ(Count(phone.Logs(), "Comming: 1"), 2);
   EXPECT_TRUE(rig.internet_panel->ActiveSelf());
@@ -130,12 +146,12 @@ TEST(GameConfigurationsTest, OfflineThePolicyIsAppliedAgainEveryInterval) {
 TEST(GameConfigurationsTest, TheNetworkComingBackHidesThePanelInThatFrame) {
   for (int policy : {1, 5}) {
     Phone phone;
-    ConfigRig rig = scene_test::MakeConfig(phone.world);
+    ConfigRig rig(phone);
     rig.config->InternetPopUpValue = policy;
     rig.config->IsNotInSplash = true;
     rig.internet_panel->SetActive(true);
     phone.world.SetReachability(engine::NetworkReachability::NotReachable);
-    engine::test::RunFrames(phone.world, 70);
+    phone.Frames(kIntervalFrames);
     ASSERT_TRUE(rig.internet_panel->ActiveSelf());
 
     phone.world.SetReachability(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
@@ -146,7 +162,7 @@ TEST(GameConfigurationsTest, TheNetworkComingBackHidesThePanelInThatFrame) {
 
 TEST(GameConfigurationsTest, ClosingTheLoadingScreenWaitsOneFrame) {
   Phone phone;
-  ConfigRig rig = scene_test::MakeConfig(phone.world);
+  ConfigRig rig(phone);
   phone.world.Frame(kFrame);
   phone.trace.Clear();
 
@@ -163,7 +179,7 @@ TEST(GameConfigurationsTest, ClosingTheLoadingScreenWaitsOneFrame) {
 
 TEST(GameConfigurationsTest, OpeningTheLoadingScreenIsImmediate) {
   Phone phone;
-  ConfigRig rig = scene_test::MakeConfig(phone.world);
+  ConfigRig rig(phone);
   rig.loading_screen->SetActive(false);
   phone.trace.Clear();
 
@@ -175,43 +191,53 @@ TEST(GameConfigurationsTest, OpeningTheLoadingScreenIsImmediate) {
 
 TEST(GameConfigurationsTest, TheWifiButtonStartsTheSettingsIntentAndLetsGoOfIt) {
   Phone phone;
-  ConfigRig rig = scene_test::MakeConfig(phone.world);
+  ConfigRig rig(phone);
 
   rig.config->InternetPanelOkButton();
 
-  EXPECT_THAT(phone.bridge.calls,
-              ElementsAre("new android.content.Intent#2(\"android.settings.WIFI_SETTINGS\")",
-                          "call android.app.Activity#1.startActivity(android.content.Intent#2)"));
-  EXPECT_THAT(phone.bridge.released, ElementsAre("android.content.Intent#2", "android.app.Activity#1"));
+  // The activity was started with an intent of the settings' action.
+  const auto intents = phone.trace.OfType("intent");
+  ASSERT_EQ(intents.size(), 1u);
+  EXPECT_EQ(intents[0]["action"], device::kWifiSettingsAction);
+  EXPECT_THAT(phone.trace.OfType("java_error"), IsEmpty());
+  // Neither the intent nor the activity is held any more.
+  EXPECT_EQ(phone.Java().LiveObjects(), 0u);
+  EXPECT_EQ(phone.Java().FieldReferences(), 0u);
   EXPECT_THAT(phone.Logs(), Not(Contains(::testing::StartsWith("Could not open the Wi-Fi settings"))));
 }
 
 TEST(GameConfigurationsTest, AFailingWifiIntentIsLoggedAndLetGoOf) {
   Phone phone;
-  ConfigRig rig = scene_test::MakeConfig(phone.world);
-  phone.bridge.ThrowFrom("startActivity", "android.content.ActivityNotFoundException: No Activity found");
+  ConfigRig rig(phone);
+  phone.Java().MakeThrow(sim::SimJavaBridge::kActivityClass, "startActivity",
+                         "android.content.ActivityNotFoundException: No Activity found");
 
   EXPECT_NO_THROW(rig.config->InternetPanelOkButton());
 
   EXPECT_THAT(phone.Logs(), Contains("Could not open the Wi-Fi settings: "
                                      "android.content.ActivityNotFoundException: No Activity found"));
-  EXPECT_THAT(phone.bridge.released, ElementsAre("android.content.Intent#2", "android.app.Activity#1"));
+  // It failed at the start, with the intent made and the activity in hand.
+  const auto errors = phone.trace.OfType("java_error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]["method"], "startActivity");
+  EXPECT_EQ(phone.Java().LiveObjects(), 0u);
+  EXPECT_EQ(phone.Java().FieldReferences(), 0u);
 }
 
 TEST(GameConfigurationsTest, WithoutAJavaBridgeTheWifiButtonOnlyLogs) {
   Phone phone;
-  ConfigRig rig = scene_test::MakeConfig(phone.world);
+  ConfigRig rig(phone);
   phone.world.GetServices().Set<device::JavaBridge>(nullptr);
 
   rig.config->InternetPanelOkButton();
 
   EXPECT_THAT(phone.Logs(), Contains("Could not open the Wi-Fi settings: no Java bridge on this platform"));
-  EXPECT_THAT(phone.bridge.calls, IsEmpty());
+  EXPECT_THAT(phone.trace.OfType("intent"), IsEmpty());
 }
 
 TEST(GameConfigurationsTest, OrientationAndPrivacyLink) {
   Phone phone;
-  ConfigRig rig = scene_test::MakeConfig(phone.world);
+  ConfigRig rig(phone);
 
   rig.config->SetOrientation(true);
   EXPECT_EQ(phone.world.Orientation(), engine::ScreenOrientation::LandscapeLeft);
@@ -221,7 +247,7 @@ TEST(GameConfigurationsTest, OrientationAndPrivacyLink) {
   rig.config->PrivacyPolicyLinkOnClick();
   auto links = phone.trace.OfType("link");
   ASSERT_EQ(links.size(), 1u);
-  EXPECT_EQ(links[0]["url"], "https://example.com/privacy");
+  EXPECT_EQ(links[0]["url"], scenes::kPrivacyPolicyLink);
 }
 
 }  // namespace

@@ -267,6 +267,39 @@ TEST_F(SimServices, ObjectIdsAreDeterministicAndReleaseFreesOnlyLocalObjects) {
   EXPECT_THAT(Values("intent", "action"), ElementsAre("b"));
 }
 
+TEST_F(SimServices, EachFieldReadHandsOutAReferenceTheCallerLetsGo) {
+  SimJavaBridge& java = platform_.Java();
+  const JavaObject first = Activity();
+  const JavaObject second = Activity();
+  EXPECT_EQ(first.id, second.id);
+  EXPECT_EQ(java.FieldReferences(), 2u);
+  java.Release(first);
+  EXPECT_EQ(java.FieldReferences(), 1u);
+  java.Release(second);
+  java.Release(second);  // one release too many frees nothing more
+  EXPECT_EQ(java.FieldReferences(), 0u);
+  EXPECT_EQ(java.LiveObjects(), 0u);
+  // The activity itself stays with its field.
+  java.Call(Activity(), "startActivity", {java.New(device::kIntentClass, {std::string("a")})});
+  EXPECT_THAT(Values("intent", "action"), ElementsAre("a"));
+}
+
+TEST_F(SimServices, AFieldMadeNullReadsAsJavasNullUntilRestored) {
+  SimJavaBridge& java = platform_.Java();
+  java.MakeNull(device::kPlayerClass, device::kCurrentActivityField);
+  const JavaObject null = Activity();
+  EXPECT_TRUE(null.Null());
+  EXPECT_EQ(null.class_name, SimJavaBridge::kActivityClass);
+  EXPECT_EQ(java.FieldReferences(), 0u);
+  EXPECT_TRUE(trace_.OfType("java_error").empty());
+  // Whoever passes it on meets Java's own complaint.
+  EXPECT_EQ(Thrown([&] { java.CallStatic(kTorch, "on", {null}); }),
+            "java.lang.NullPointerException: Attempt to use a null android.app.Activity");
+
+  java.Restore(device::kPlayerClass, device::kCurrentActivityField);
+  EXPECT_FALSE(Activity().Null());
+}
+
 // ---------------------------------------------------------------- permissions
 
 struct Answers {
@@ -324,6 +357,20 @@ TEST_F(SimServices, RefusalCallsDeniedAndTakesTheGrantBack) {
   EXPECT_THAT(answers.granted, ElementsAre("android.permission.RECORD_AUDIO"));
   EXPECT_FALSE(permissions.HasUserAuthorizedPermission("android.permission.CAMERA"));
   EXPECT_TRUE(permissions.HasUserAuthorizedPermission("android.permission.RECORD_AUDIO"));
+}
+
+TEST_F(SimServices, RefusalForGoodCallsItsOwnCallbackAndTakesTheGrantBack) {
+  SimPermissions& permissions = platform_.Permissions();
+  const std::string camera(device::kCameraPermission);
+  permissions.Grant(camera);
+  std::vector<std::string> heard;
+  permissions.RequestUserPermission(camera, {[&](const std::string&) { heard.push_back("granted"); },
+                                             [&](const std::string&) { heard.push_back("denied"); },
+                                             [&](const std::string& p) { heard.push_back("for good: " + p); }});
+  ASSERT_TRUE(permissions.AnswerOldest(SimPermissions::Answer::kRefuseForGood));
+  EXPECT_THAT(heard, ElementsAre("for good: " + camera));
+  EXPECT_FALSE(permissions.HasUserAuthorizedPermission(camera));
+  EXPECT_THAT(PermissionEvents(trace_), ElementsAre(camera, camera + " refuse_for_good"));
 }
 
 TEST_F(SimServices, AutomaticAnswersComeAtOnceFromAWorkerUntilTurnedOff) {

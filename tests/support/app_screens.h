@@ -162,6 +162,7 @@ class Phone {
 // The catalogue record of one weapon, in the few numbers tests vary.
 struct WeaponSetup {
   std::string name = "Gun";
+  std::string info;  // the info dialogue's text; "<name> info" when empty
   WeaponType type = WeaponType::Weapon;
   int total_bullets = 6;
   float fire_rate = 0.1f;
@@ -187,7 +188,7 @@ inline constexpr const char* kBoomClip = "boom";
 inline scenes::WeaponRecord Record(const WeaponSetup& s, ShootingMode mode) {
   scenes::WeaponRecord r;
   r.Name = s.name;
-  r.Info = s.name + " info";
+  r.Info = s.info.empty() ? s.name + " info" : s.info;
   r.TypeIs = s.type;
   r.type = s.type == WeaponType::Tazer ? WeaponTypes::Taser
            : s.type == WeaponType::TimeBomb ? WeaponTypes::Bomb
