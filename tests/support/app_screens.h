@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -259,9 +260,14 @@ inline scenes::WeaponCatalogue CatalogueOf(const ScreenSetup& setup) {
 // weapons: the weapon manager with the controls, the scene panel, the
 // dialogues, the flash layer, and the weapon the manager makes at start.
 class Gameplay : public Phone {
+ private:
+  // Held by the manager's listener too: the world goes after this class's
+  // own members, and a listener called while it goes must find it still.
+  std::shared_ptr<std::vector<bool>> banners_ = std::make_shared<std::vector<bool>>();
+
  public:
   // Every switch of the banner the manager passed on, in order.
-  std::vector<bool> banner_switches;
+  const std::vector<bool>& banner_switches = *banners_;
 
   explicit Gameplay(ScreenSetup setup = {}) : setup_(std::move(setup)), catalogue_(CatalogueOf(setup_)) {
     world.RegisterScene(std::string(scenes::kHomeScene), [this](engine::World& w) { Build(w); });
@@ -281,10 +287,13 @@ class Gameplay : public Phone {
     Frames(1);
   }
 
-  const scenes::WeaponCatalogue& Catalogue() const { return catalogue_; }
   WeaponManagerScript& Manager() const { return Get<WeaponManagerScript>(kScreen); }
   GameSceneManager& Panel() const { return Get<GameSceneManager>(kPanel); }
-  Weapon2DScript& Weapon() const { return *Manager().SelectedWeapon; }
+  Weapon2DScript& Weapon() const {
+    Weapon2DScript* weapon = Manager().SelectedWeapon.Get();
+    if (!weapon) throw std::runtime_error("the manager has no weapon on screen");
+    return *weapon;
+  }
   FlashScript& Flash() const { return Get<FlashScript>(kFlashLayer); }
   engine::GameObject& Find(std::string_view path) const { return At(path); }
   engine::GameObject& Dialogue() const { return *Manager().ReloadDialogue; }
@@ -302,7 +311,8 @@ class Gameplay : public Phone {
     else
       scenes::BuildGameplayScreen(w, catalogue_);
     auto& manager = *w.Find(kScreen)->GetComponent<WeaponManagerScript>();
-    manager.onReloadBannerSwitch.AddListener([this](bool dialogue_form) { banner_switches.push_back(dialogue_form); });
+    manager.onReloadBannerSwitch.AddListener(
+        [banners = banners_](bool dialogue_form) { banners->push_back(dialogue_form); });
     const size_t row = static_cast<size_t>(setup_.row_cut_to.value_or(static_cast<int>(manager.Bullets.size())));
     while (manager.Bullets.size() > row) {
       w.Destroy(*manager.Bullets.back());
