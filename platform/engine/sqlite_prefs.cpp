@@ -1,16 +1,20 @@
 #include "platform/engine/sqlite_prefs.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <limits>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -19,6 +23,9 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+
+using Rows = std::map<std::string, PrefValue, std::less<>>;
+using Changes = std::map<std::string, std::optional<PrefValue>, std::less<>>;
 
 // 'ARMO': marks the file as ours, so a stray database of another program that
 // happens to sit at our path is never mistaken for our store.
@@ -33,15 +40,24 @@ static_assert(kApplicationId == 1095912783 && kFormatVersion == 1);
 constexpr int kBusyTimeoutMs = 1000;
 // Gives up looking for a free .damaged.N name well before it could matter.
 constexpr int kMaxDamagedCopies = 10000;
+// A store full of bad rows says so in a few lines, not thousands.
+constexpr size_t kMaxRowReports = 5;
+// The highest file format write version SQLite 3 writes (2: WAL). A file
+// asking for more opens, but every write to it is refused.
+constexpr int kNewestWriteVersion = 2;
 // Companion files SQLite keeps next to a database. A stale WAL left beside a
 // fresh store would be replayed into it, so they travel with the main file.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+constexpr const char* kMemoryOnly = "this run keeps its changes in memory";
 
+// SQLite keeps this text as the table's definition; a store whose table says
+// anything else (another CHECK, another default) may refuse our writes.
 constexpr const char* kCreateTableSql =
     "CREATE TABLE prefs("
     "key TEXT PRIMARY KEY NOT NULL, "
     "kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), "
     "value NOT NULL)";
+constexpr const char* kKeyIndexName = "sqlite_autoindex_prefs_1";
 constexpr const char* kUpsertSql =
     "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
@@ -98,22 +114,60 @@ enum class Verdict {
   kUsable,
   // The file itself is wrong: it is moved aside and replaced.
   kDamaged,
-  // The file may be fine but cannot be used right now (locked, disk full, out
-  // of memory): it is left alone and the run keeps preferences in memory.
+  // The file may be fine but cannot be used right now (locked, disk full, an
+  // I/O error, out of memory): it is left alone and the run keeps its
+  // changes in memory.
   kUnavailable,
 };
 
+// What a failed SQLite call says about the file. Only what the file's own
+// bytes cause is damage; whatever the disk, the system or another process
+// causes is not, since moving a sound file aside would lose its values.
 Verdict VerdictOf(int rc) {
   switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
     case SQLITE_FULL:
+    case SQLITE_IOERR:
     case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
       return Verdict::kUnavailable;
+    case SQLITE_READONLY:
+      // The plain code comes from the file (its header forbids writing); the
+      // extended ones from around it (a lock, the folder, the -shm file).
+      return rc == SQLITE_READONLY ? Verdict::kDamaged : Verdict::kUnavailable;
     default:
       return Verdict::kDamaged;
   }
+}
+
+// How a failed write inside a save is handled.
+enum class WriteFailure {
+  // Only this value cannot be stored (too big, refused by a constraint).
+  kValue,
+  // Tried again on the next save.
+  kTransient,
+  // The store will refuse this for good: it is replaced.
+  kPermanent,
+};
+
+WriteFailure WriteFailureOf(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_TOOBIG:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+      return WriteFailure::kValue;
+    default:
+      break;
+  }
+  // The file was deleted or replaced under the open connection: writing on
+  // would go nowhere, a fresh store at the path is what the user expects.
+  if (rc == SQLITE_READONLY_DBMOVED) return WriteFailure::kPermanent;
+  return VerdictOf(rc) == Verdict::kUnavailable ? WriteFailure::kTransient : WriteFailure::kPermanent;
 }
 
 struct Check {
@@ -165,9 +219,44 @@ const char* SqliteTypeName(int type) {
   }
 }
 
-// Reads every row; a row of an unknown kind or whose value does not match its
-// kind makes the whole store suspect, so it is reported and not skipped.
-Check ReadRows(sqlite3* db, std::map<std::string, PrefValue, std::less<>>& rows) {
+// One row's verdict: empty when it holds a value of its kind, otherwise what
+// is wrong with it.
+std::string ReadRow(sqlite3_stmt* s, Rows& rows) {
+  if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+    return std::string("a row has a key of type ") + SqliteTypeName(sqlite3_column_type(s, 0));
+  }
+  std::string key = ColumnText(s, 0);
+  const std::string kind = sqlite3_column_type(s, 1) == SQLITE_TEXT ? ColumnText(s, 1) : "";
+  const int value_type = sqlite3_column_type(s, 2);
+  const std::string mismatch =
+      "row '" + key + "' of kind " + kind + " holds a " + SqliteTypeName(value_type) + " value";
+  if (kind == "int") {
+    if (value_type != SQLITE_INTEGER) return mismatch;
+    const int64_t v = sqlite3_column_int64(s, 2);
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+      return "row '" + key + "' holds " + std::to_string(v) + ", outside the 32-bit int range";
+    }
+    rows.insert_or_assign(std::move(key), static_cast<int32_t>(v));
+  } else if (kind == "float") {
+    if (value_type != SQLITE_FLOAT) return mismatch;
+    const double v = sqlite3_column_double(s, 2);
+    if (std::isfinite(v) && std::fabs(v) > FLT_MAX) {
+      return "row '" + key + "' holds a real outside the float range";
+    }
+    rows.insert_or_assign(std::move(key), static_cast<float>(v));
+  } else if (kind == "string") {
+    if (value_type != SQLITE_TEXT) return mismatch;
+    rows.insert_or_assign(std::move(key), ColumnText(s, 2));
+  } else {
+    return "row '" + key + "' has unknown kind '" + kind + "'";
+  }
+  return {};
+}
+
+// Reads every row. A row that does not hold a value of its kind says nothing
+// about the others: it is left out, and what is wrong with it is noted in
+// `skipped` for the log.
+Check ReadRows(sqlite3* db, Rows& rows, std::vector<std::string>& skipped) {
   Statement statement;
   if (Check c = Prepare(db, "SELECT key, kind, value FROM prefs", statement);
       c.verdict != Verdict::kUsable) {
@@ -176,38 +265,7 @@ Check ReadRows(sqlite3* db, std::map<std::string, PrefValue, std::less<>>& rows)
   sqlite3_stmt* s = statement.get();
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
-      return Fail(Verdict::kDamaged,
-                  std::string("a row has a key of type ") + SqliteTypeName(sqlite3_column_type(s, 0)));
-    }
-    std::string key = ColumnText(s, 0);
-    const std::string kind = sqlite3_column_type(s, 1) == SQLITE_TEXT ? ColumnText(s, 1) : "";
-    const int value_type = sqlite3_column_type(s, 2);
-    auto mismatch = [&] {
-      return Fail(Verdict::kDamaged, "row '" + key + "' of kind " + kind + " holds a " +
-                                         SqliteTypeName(value_type) + " value");
-    };
-    if (kind == "int") {
-      if (value_type != SQLITE_INTEGER) return mismatch();
-      const int64_t v = sqlite3_column_int64(s, 2);
-      if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-        return Fail(Verdict::kDamaged,
-                    "row '" + key + "' holds " + std::to_string(v) + ", outside the 32-bit int range");
-      }
-      rows.insert_or_assign(std::move(key), static_cast<int32_t>(v));
-    } else if (kind == "float") {
-      if (value_type != SQLITE_FLOAT) return mismatch();
-      const double v = sqlite3_column_double(s, 2);
-      if (std::isfinite(v) && std::fabs(v) > FLT_MAX) {
-        return Fail(Verdict::kDamaged, "row '" + key + "' holds a real outside the float range");
-      }
-      rows.insert_or_assign(std::move(key), static_cast<float>(v));
-    } else if (kind == "string") {
-      if (value_type != SQLITE_TEXT) return mismatch();
-      rows.insert_or_assign(std::move(key), ColumnText(s, 2));
-    } else {
-      return Fail(Verdict::kDamaged, "row '" + key + "' has unknown kind '" + kind + "'");
-    }
+    if (std::string wrong = ReadRow(s, rows); !wrong.empty()) skipped.push_back(std::move(wrong));
   }
   if (rc != SQLITE_DONE) return SqliteFailure(db, rc);
   return {};
@@ -245,17 +303,80 @@ Check CheckTableShape(sqlite3* db) {
   return {};
 }
 
-// quick_check opens its report with a "*** in database main ***" banner and
-// then lists every bad page; the first finding is enough for a log line.
-std::string FirstFinding(std::string_view report) {
-  while (!report.empty()) {
-    const size_t end = report.find('\n');
-    const std::string_view line = report.substr(0, end);
-    if (!line.empty() && !line.starts_with("***")) return std::string(line);
-    if (end == std::string_view::npos) break;
-    report.remove_prefix(end + 1);
+// Right columns are not enough: another CHECK, a trigger or a view of the
+// same names can make writes fail on every save. The schema must be exactly
+// the one this app creates: the table and the index of its key.
+Check CheckSchemaIsOurs(sqlite3* db) {
+  Statement statement;
+  if (Check c = Prepare(db, "SELECT type, name, sql FROM sqlite_schema ORDER BY name", statement);
+      c.verdict != Verdict::kUsable) {
+    return c;
   }
-  return std::string(report);
+  sqlite3_stmt* s = statement.get();
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const std::string type = ColumnText(s, 0);
+    const std::string name = ColumnText(s, 1);
+    if (type == "table" && name == "prefs") {
+      if (ColumnText(s, 2) != kCreateTableSql) {
+        return Fail(Verdict::kDamaged, "its prefs table is not defined the way this app defines it");
+      }
+    } else if (!(type == "index" && name == kKeyIndexName && sqlite3_column_type(s, 2) == SQLITE_NULL)) {
+      return Fail(Verdict::kDamaged, "it holds a " + type + " '" + name + "' this app never made");
+    }
+  }
+  if (rc != SQLITE_DONE) return SqliteFailure(db, rc);
+  return {};
+}
+
+// A row's values breaking the table's CHECK or NOT NULL is that row's
+// problem (ReadRows skips it); every other finding is about the file.
+bool IsRowFinding(std::string_view line) {
+  return line.starts_with("CHECK constraint failed in prefs") || line.starts_with("NULL value in prefs.");
+}
+
+// integrity_check and not quick_check: only the full check compares the key
+// index with the table, and a store whose index lost rows refuses writes.
+Check CheckIntegrity(sqlite3* db) {
+  Statement statement;
+  if (Check c = Prepare(db, "PRAGMA integrity_check", statement); c.verdict != Verdict::kUsable) {
+    return c;
+  }
+  sqlite3_stmt* s = statement.get();
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    // A finding may open with a "*** in database main ***" banner line.
+    const std::string report = ColumnText(s, 0);
+    std::string_view rest = report;
+    while (!rest.empty()) {
+      const size_t end = rest.find('\n');
+      const std::string_view line = rest.substr(0, end);
+      if (!line.empty() && line != "ok" && !line.starts_with("***") && !IsRowFinding(line)) {
+        return Fail(Verdict::kDamaged, "integrity check failed: " + std::string(line));
+      }
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+  }
+  if (rc != SQLITE_DONE) return SqliteFailure(db, rc);
+  return {};
+}
+
+// The header is read directly: SQLite opens a file whose format it may not
+// write without a word and only refuses on the first write.
+Check CheckHeader(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char header[20] = {};
+  in.read(header, sizeof header);
+  if (in.gcount() < static_cast<std::streamsize>(sizeof header)) return {};
+  // Anything else is SQLite's to judge ("file is not a database").
+  if (std::memcmp(header, "SQLite format 3", 16) != 0) return {};
+  const int write_version = static_cast<unsigned char>(header[18]);
+  if (write_version > kNewestWriteVersion) {
+    return Fail(Verdict::kDamaged, "its header asks for a newer SQLite to write it (file format "
+                                   "write version " + std::to_string(write_version) + ")");
+  }
+  return {};
 }
 
 Check UseWal(sqlite3* db) {
@@ -281,19 +402,18 @@ Check CreateSchema(sqlite3* db) {
   return c;
 }
 
-// Everything short of "this is our store, intact" is found here, before the
-// file is written to at all, so a rejected file is moved aside as it was.
-Check Validate(sqlite3* db) {
-  {
-    Statement statement;
-    if (Check c = Prepare(db, "PRAGMA quick_check", statement); c.verdict != Verdict::kUsable) {
-      return c;
-    }
-    const int rc = sqlite3_step(statement.get());
-    if (rc != SQLITE_ROW) return SqliteFailure(db, rc);
-    const std::string first = ColumnText(statement.get(), 0);
-    if (first != "ok") return Fail(Verdict::kDamaged, "integrity check failed: " + FirstFinding(first));
-  }
+struct Attempt {
+  Db db;
+  Check check;
+  Rows rows;
+  std::vector<std::string> skipped;
+};
+
+// Everything short of "this is our store, intact, and it takes writes" is
+// found here, before the file is written to at all, so a rejected file is
+// moved aside as it was.
+Check Validate(sqlite3* db, Attempt& attempt) {
+  if (Check c = CheckIntegrity(db); c.verdict != Verdict::kUsable) return c;
   int64_t application_id = 0;
   int64_t objects = 0;
   if (Check c = QueryInt(db, "PRAGMA application_id", application_id); c.verdict != Verdict::kUsable) {
@@ -318,35 +438,47 @@ Check Validate(sqlite3* db) {
                                        std::to_string(kFormatVersion));
   }
   if (Check c = CheckTableShape(db); c.verdict != Verdict::kUsable) return c;
-  std::map<std::string, PrefValue, std::less<>> rows;
-  if (Check c = ReadRows(db, rows); c.verdict != Verdict::kUsable) return c;
-  return UseWal(db);
+  if (Check c = CheckSchemaIsOurs(db); c.verdict != Verdict::kUsable) return c;
+  if (Check c = ReadRows(db, attempt.rows, attempt.skipped); c.verdict != Verdict::kUsable) return c;
+  if (Check c = UseWal(db); c.verdict != Verdict::kUsable) return c;
+  // Taking the write lock is where a file that may be read but not written
+  // says so; nothing is written, so a refused file is still as it was.
+  if (Check c = Exec(db, "BEGIN IMMEDIATE"); c.verdict != Verdict::kUsable) return c;
+  return Exec(db, "ROLLBACK");
 }
 
-struct Attempt {
-  Db db;
-  Check check;
-};
-
-Attempt OpenAndValidate(const fs::path& file) {
-  const bool existed = Exists(file);
+Attempt OpenAndValidate(const fs::path& file, const SqlitePrefsOptions& options) {
+  Attempt attempt;
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    attempt.check = Fail(Verdict::kDamaged, "it is not a regular file");
+    return attempt;
+  }
+  attempt.check = CheckHeader(file);
+  if (attempt.check.verdict != Verdict::kUsable) return attempt;
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
-  Db db(raw);
+                                 options.vfs);
+  attempt.db.reset(raw);
   if (rc != SQLITE_OK) {
-    return {nullptr,
-            Fail(existed ? Verdict::kDamaged : Verdict::kUnavailable, ErrorOf(db.get(), rc))};
+    attempt.check = SqliteFailure(attempt.db.get(), rc);
+    attempt.db.reset();
+    return attempt;
   }
-  sqlite3_extended_result_codes(db.get(), 1);
-  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-  // SQLite quietly falls back to read-only when it may not write the file;
-  // every flush would then fail, so it is treated as unusable up front.
-  if (sqlite3_db_readonly(db.get(), "main") == 1) {
-    return {std::move(db), Fail(Verdict::kDamaged, "file is read-only")};
+  sqlite3* db = attempt.db.get();
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  if (options.length_limit > 0) sqlite3_limit(db, SQLITE_LIMIT_LENGTH, options.length_limit);
+  // The access check before the open should have caught this; if SQLite still
+  // fell back to read-only, every save would fail, so it is not used.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    attempt.check = Fail(Verdict::kUnavailable, "SQLite opened it read-only");
+    return attempt;
   }
-  Check check = Validate(db.get());
-  return {std::move(db), std::move(check)};
+  attempt.check = Validate(db, attempt);
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return attempt;
 }
 
 // Closes a rejected file without letting SQLite checkpoint or tidy it, so
@@ -355,6 +487,100 @@ void CloseUntouched(Db& db) {
   if (!db) return;
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   db.reset();
+}
+
+bool IsAccessError(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+struct Access {
+  bool ok = true;
+  // The file's values may still be read, though the file cannot be used.
+  bool readable = false;
+  std::string line;
+};
+
+Access Refused(bool readable, std::string what, int error) {
+  return {false, readable, what + ": " + std::strerror(error)};
+}
+
+// Asks the system directly, with the calls SQLite would make, whether the
+// store may be read and written. SQLite alone quietly opens a file it may not
+// write read-only, and on a refused create reports the errno of its later
+// read-only retry ("No such file or directory"), which tells the user nothing.
+Access CheckAccess(const fs::path& file) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (!fs::exists(status)) {
+    // A dangling link is left to SQLite, which says what it makes of it.
+    if (Exists(file)) return {};
+    const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+    } else if (errno != EEXIST) {
+      return Refused(false, "cannot create " + PathText(file), errno);
+    }
+    return {};
+  }
+  // Folders and other odd files at the path are judged on open.
+  if (!fs::is_regular_file(status)) return {};
+  if (const int fd = open(file.c_str(), O_RDWR | O_CLOEXEC); fd >= 0) {
+    close(fd);
+  } else {
+    const int write_error = errno;
+    if (!IsAccessError(write_error)) return {};
+    const int read_fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (read_fd < 0) {
+      return IsAccessError(errno) ? Refused(false, "cannot read " + PathText(file), errno) : Access{};
+    }
+    close(read_fd);
+    return Refused(true, "cannot write " + PathText(file), write_error);
+  }
+  // The journal lives beside the file: WAL creates -wal and -shm there.
+  for (const char* suffix : kCompanionSuffixes) {
+    const fs::path companion = WithSuffix(file, suffix);
+    if (!Exists(companion)) continue;
+    if (const int fd = open(companion.c_str(), O_RDWR | O_CLOEXEC); fd >= 0) {
+      close(fd);
+    } else if (IsAccessError(errno)) {
+      return Refused(true, "cannot write " + PathText(companion), errno);
+    }
+  }
+  if (!Exists(WithSuffix(file, "-wal")) || !Exists(WithSuffix(file, "-shm"))) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (access(folder.c_str(), W_OK | X_OK) != 0 && IsAccessError(errno)) {
+      return Refused(true, "cannot write " + PathText(file) + " (its folder " + PathText(folder) +
+                               " does not let it keep a journal)",
+                     errno);
+    }
+  }
+  return {};
+}
+
+// Judges a store this run may read but not write from a private copy, and
+// reads its values from there: opening the file itself would leave -wal and
+// -shm files beside it, and a reader of a WAL file may have to write to
+// recover it. The verdict is kUnavailable when no copy could be made.
+Attempt ReadCopy(const fs::path& file, const SqlitePrefsOptions& options) {
+  Attempt out;
+  out.check = Fail(Verdict::kUnavailable, "no private copy could be made");
+  std::error_code ec;
+  std::string pattern = (fs::temp_directory_path(ec) / "armory-prefs-XXXXXX").string();
+  if (ec || !mkdtemp(pattern.data())) return out;
+  const fs::path dir = pattern;
+  const fs::path copy = dir / kPrefsFileName;
+  bool copied = fs::copy_file(file, copy, ec) && !ec;
+  // Commits not yet checkpointed live in the WAL; without it the copy would
+  // show older values.
+  const fs::path wal = WithSuffix(file, "-wal");
+  if (copied && Exists(wal)) copied = fs::copy_file(wal, WithSuffix(copy, "-wal"), ec) && !ec;
+  if (copied) {
+    for (const fs::path& made : {copy, WithSuffix(copy, "-wal")}) {
+      fs::permissions(made, fs::perms::owner_read | fs::perms::owner_write, ec);
+    }
+    out = OpenAndValidate(copy, options);
+    out.db.reset();
+  }
+  fs::remove_all(dir, ec);
+  return out;
 }
 
 bool NameIsFree(const fs::path& candidate) {
@@ -406,48 +632,127 @@ MoveResult MoveAside(const fs::path& file) {
   return {target, {}};
 }
 
+struct FreshStore {
+  Db db;
+  std::string problem;  // the whole log line; empty when a fresh store was had
+};
+
+// Sets a damaged file aside and starts an empty store in its place. `what`
+// opens the log line: the file and what is wrong with it.
+FreshStore ReplaceDamaged(const fs::path& file, const SqlitePrefsOptions& options,
+                          const std::string& what) {
+  std::string moved;
+  if (Exists(file)) {
+    MoveResult move = MoveAside(file);
+    if (move.moved_to.empty()) {
+      return {nullptr, what + " and could not be moved aside (" + OneLine(move.error) +
+                           "); left it untouched, " + kMemoryOnly};
+    }
+    moved = "; moved it to " + PathText(move.moved_to);
+  }
+  if (Access access = CheckAccess(file); !access.ok) {
+    return {nullptr, what + moved + " but could not start a new store (" + OneLine(access.line) +
+                         "); " + kMemoryOnly};
+  }
+  Attempt fresh = OpenAndValidate(file, options);
+  if (fresh.check.verdict != Verdict::kUsable) {
+    CloseUntouched(fresh.db);
+    return {nullptr, what + moved + " but could not start a new store (" +
+                         OneLine(fresh.check.reason) + "); " + kMemoryOnly};
+  }
+  return {std::move(fresh.db), what + moved};
+}
+
+// Writes the bad rows found on open to the log, a few lines at most.
+void ReportSkippedRows(const fs::path& file, const std::vector<std::string>& skipped) {
+  for (size_t i = 0; i < skipped.size() && i < kMaxRowReports; ++i) {
+    std::cerr << "preferences: " << PathText(file) << ": " << OneLine(skipped[i])
+              << "; skipped it and kept the other values\n";
+  }
+  if (skipped.size() > kMaxRowReports) {
+    std::cerr << "preferences: " << PathText(file) << ": " << skipped.size() - kMaxRowReports
+              << " more rows like these skipped\n";
+  }
+}
+
+// A store this run may read but not write: it lends the run its values, and
+// the run's changes stay in memory, as the opening line said.
+class ReadOnlyBackend final : public PrefBackend {
+ public:
+  ReadOnlyBackend(fs::path file, Rows rows, std::vector<std::string> skipped)
+      : file_(std::move(file)), rows_(std::move(rows)), skipped_(std::move(skipped)) {}
+
+  Rows LoadAll() override {
+    ReportSkippedRows(file_, skipped_);
+    skipped_.clear();
+    return std::move(rows_);
+  }
+  bool Write(const Changes&) override { return true; }
+
+ private:
+  fs::path file_;
+  Rows rows_;
+  std::vector<std::string> skipped_;
+};
+
 class SqlitePrefsBackend final : public PrefBackend {
  public:
-  SqlitePrefsBackend(Db db, fs::path file) : db_(std::move(db)), file_(std::move(file)) {}
+  SqlitePrefsBackend(Db db, fs::path file, const SqlitePrefsOptions& options, Rows rows,
+                     std::vector<std::string> skipped)
+      : db_(std::move(db)),
+        file_(std::move(file)),
+        options_(options),
+        stored_(std::move(rows)),
+        skipped_(std::move(skipped)) {}
 
-  std::map<std::string, PrefValue, std::less<>> LoadAll() override {
-    std::map<std::string, PrefValue, std::less<>> rows;
-    if (Check c = ReadRows(db_.get(), rows); c.verdict != Verdict::kUsable) {
-      std::cerr << "preferences: could not read " << PathText(file_) << " (" << OneLine(c.reason)
-                << "); starting with the " << rows.size() << " values read before the error\n";
-    }
-    return rows;
+  ~SqlitePrefsBackend() override { DropStatements(); }
+
+  Rows LoadAll() override {
+    ReportSkippedRows(file_, skipped_);
+    skipped_.clear();
+    return stored_;
   }
 
-  bool Write(const std::map<std::string, std::optional<PrefValue>, std::less<>>& changes) override {
+  bool Write(const Changes& changes) override {
     if (changes.empty()) return true;
-    sqlite3* db = db_.get();
-    std::string error = Prepared().reason;
-    int rc = SQLITE_OK;
-    if (error.empty()) rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    for (auto it = changes.begin(); error.empty() && rc == SQLITE_OK && it != changes.end(); ++it) {
-      rc = WriteOne(it->first, it->second);
-      if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    if (error.empty() && rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (error.empty() && rc == SQLITE_OK) {
+    // The store was lost for good earlier this run and that was said then.
+    if (!db_) return true;
+    Changes batch = carried_;
+    for (const auto& [key, value] : changes) batch.insert_or_assign(key, value);
+    const Outcome outcome = WriteBatch(batch);
+    if (outcome.ok) {
+      carried_.clear();
       failing_ = false;
       return true;
     }
-    if (error.empty()) error = ErrorOf(db, rc);
-    // A failed COMMIT (busy) leaves the transaction open; it must not linger
-    // and swallow the next save.
-    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    // Saves are retried every frame: say so once per outage, not per frame.
-    if (!failing_)
-      std::cerr << "preferences: could not save to " << PathText(file_) << " (" << OneLine(error)
-                << "); the changes stay in memory and are tried again on the next save\n";
-    failing_ = true;
-    return false;
+    if (outcome.failure == WriteFailure::kTransient) {
+      // Saves are retried every frame: say so once per outage, not per frame.
+      if (!failing_) {
+        std::cerr << "preferences: could not save to " << PathText(file_) << " ("
+                  << OneLine(outcome.error)
+                  << "); the changes stay in memory and are tried again on the next save\n";
+      }
+      failing_ = true;
+      return false;
+    }
+    return Replace(batch, outcome.error);
   }
 
  private:
-  bool failing_ = false;
+  struct Outcome {
+    bool ok = true;
+    WriteFailure failure = WriteFailure::kTransient;
+    std::string error;
+  };
+  struct StepResult {
+    int rc = SQLITE_DONE;
+    std::string error;
+  };
+
+  void DropStatements() {
+    upsert_.reset();
+    delete_.reset();
+  }
 
   Check Prepared() {
     if (!upsert_) {
@@ -459,49 +764,152 @@ class SqlitePrefsBackend final : public PrefBackend {
     return {};
   }
 
-  static void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-  }
-
-  // Returns SQLITE_DONE on success, like sqlite3_step.
-  int WriteOne(const std::string& key, const std::optional<PrefValue>& value) {
-    const float* f = value ? std::get_if<float>(&*value) : nullptr;
-    if (f && std::isnan(*f)) {
-      // SQLite turns a bound NaN into NULL, which no row may hold. Dropping
-      // the row keeps the next run from reading a stale value and keeps the
-      // rest of this save from failing on it, now and on every retry.
-      std::cerr << "preferences: " << PathText(file_) << " cannot hold NaN, so '" << OneLine(key)
-                << "' is removed from the file and kept in memory for this run only\n";
+  // Sends the batch in one transaction. A value this store cannot hold is
+  // reported once and its row removed, so the next run does not read a stale
+  // value; the rest of the batch is still saved. On success `stored_` follows.
+  Outcome WriteBatch(const Changes& batch) {
+    sqlite3* db = db_.get();
+    Outcome outcome;
+    auto failed = [&](int rc, std::string error) {
+      outcome = {false, WriteFailureOf(rc), std::move(error)};
+    };
+    if (Check c = Prepared(); c.verdict != Verdict::kUsable) {
+      outcome = {false,
+                 c.verdict == Verdict::kUnavailable ? WriteFailure::kTransient : WriteFailure::kPermanent,
+                 c.reason};
     }
-    sqlite3_stmt* statement = (!value || (f && std::isnan(*f))) ? delete_.get() : upsert_.get();
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    BindText(statement, 1, key);
-    if (statement == upsert_.get()) {
-      if (const int32_t* i = std::get_if<int32_t>(&*value)) {
-        BindText(statement, 2, "int");
-        sqlite3_bind_int64(statement, 3, *i);
-      } else if (f) {
-        BindText(statement, 2, "float");
-        sqlite3_bind_double(statement, 3, static_cast<double>(*f));
+    if (outcome.ok) {
+      if (const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        failed(rc, ErrorOf(db, rc));
+    }
+    std::set<std::string, std::less<>> dropped;
+    for (auto it = batch.begin(); outcome.ok && it != batch.end(); ++it) {
+      StepResult step = WriteOne(it->first, it->second);
+      if (step.rc != SQLITE_DONE && WriteFailureOf(step.rc) == WriteFailure::kValue) {
+        Reject(it->first, step.error);
+        dropped.insert(it->first);
+        step = Remove(it->first);
+      }
+      if (step.rc != SQLITE_DONE) failed(step.rc, step.error);
+    }
+    if (outcome.ok) {
+      if (const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        failed(rc, ErrorOf(db, rc));
+    }
+    if (!outcome.ok) {
+      // A failed COMMIT (busy) leaves the transaction open; it must not linger
+      // and swallow the next save.
+      if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return outcome;
+    }
+    for (const auto& [key, value] : batch) {
+      if (!value || dropped.contains(key)) {
+        stored_.erase(key);
       } else {
-        BindText(statement, 2, "string");
-        BindText(statement, 3, std::get<std::string>(*value));
+        stored_.insert_or_assign(key, *value);
       }
     }
-    const int rc = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    return rc;
+    return outcome;
   }
 
-  // Declared first so the statements are finalized before the database closes.
+  void Reject(const std::string& key, const std::string& why) {
+    if (!reported_.insert(key).second) return;
+    std::cerr << "preferences: " << PathText(file_) << " cannot hold the value of '" << OneLine(key)
+              << "' (" << OneLine(why)
+              << "), so it is removed from the file and kept in memory for this run only\n";
+  }
+
+  // The store refuses writes for a reason that does not go away (its file
+  // was damaged or removed while the app ran): it is set aside like a file
+  // found damaged on open, and everything this run holds goes to a fresh one.
+  bool Replace(const Changes& batch, const std::string& error) {
+    Changes everything;
+    for (const auto& [key, value] : stored_) everything.emplace(key, value);
+    for (const auto& [key, value] : batch) everything.insert_or_assign(key, value);
+    DropStatements();
+    CloseUntouched(db_);
+    stored_.clear();
+    const std::string what = "preferences: " + PathText(file_) + " stopped taking writes (" +
+                             OneLine(error) + ")";
+    FreshStore fresh = ReplaceDamaged(file_, options_, what);
+    if (!fresh.db) {
+      std::cerr << fresh.problem << "; nothing more is saved\n";
+      return true;
+    }
+    db_ = std::move(fresh.db);
+    const Outcome outcome = WriteBatch(everything);
+    if (!outcome.ok) {
+      // The next save tries again with everything, not only its own changes.
+      carried_ = std::move(everything);
+      std::cerr << fresh.problem << " but could not save into a fresh store yet ("
+                << OneLine(outcome.error) << "); the values stay in memory and are tried again\n";
+      failing_ = true;
+      return false;
+    }
+    std::cerr << fresh.problem << " and saved this run's " << stored_.size()
+              << " values into a fresh store\n";
+    return true;
+  }
+
+  static int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                               SQLITE_UTF8);
+  }
+
+  StepResult Step(sqlite3_stmt* statement, int bind_rc) {
+    StepResult result;
+    if (bind_rc != SQLITE_OK) {
+      result = {bind_rc, sqlite3_errstr(bind_rc)};
+    } else {
+      result.rc = sqlite3_step(statement);
+      if (result.rc != SQLITE_DONE) result.error = ErrorOf(db_.get(), result.rc);
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return result;
+  }
+
+  StepResult Remove(const std::string& key) {
+    sqlite3_stmt* statement = delete_.get();
+    return Step(statement, BindText(statement, 1, key));
+  }
+
+  // Returns rc SQLITE_DONE on success, like sqlite3_step.
+  StepResult WriteOne(const std::string& key, const std::optional<PrefValue>& value) {
+    if (!value) return Remove(key);
+    const float* f = std::get_if<float>(&*value);
+    // SQLite turns a bound NaN into NULL, which no row may hold; it goes the
+    // way of any value the store cannot hold.
+    if (f && std::isnan(*f)) return {SQLITE_MISMATCH, "NaN"};
+    sqlite3_stmt* statement = upsert_.get();
+    int rc = BindText(statement, 1, key);
+    if (const int32_t* i = std::get_if<int32_t>(&*value)) {
+      if (rc == SQLITE_OK) rc = BindText(statement, 2, "int");
+      if (rc == SQLITE_OK) rc = sqlite3_bind_int64(statement, 3, *i);
+    } else if (f) {
+      if (rc == SQLITE_OK) rc = BindText(statement, 2, "float");
+      if (rc == SQLITE_OK) rc = sqlite3_bind_double(statement, 3, static_cast<double>(*f));
+    } else {
+      if (rc == SQLITE_OK) rc = BindText(statement, 2, "string");
+      if (rc == SQLITE_OK) rc = BindText(statement, 3, std::get<std::string>(*value));
+    }
+    return Step(statement, rc);
+  }
+
   Db db_;
   fs::path file_;
+  SqlitePrefsOptions options_;
+  // What the file holds, as this run last saved it: a replacement store is
+  // filled from it.
+  Rows stored_;
+  std::vector<std::string> skipped_;
+  // Values a replacement store has yet to receive.
+  Changes carried_;
+  std::set<std::string, std::less<>> reported_;
+  bool failing_ = false;
   Statement upsert_;
   Statement delete_;
 };
-
-std::string MemoryOnly() { return "keeping preferences in memory only for this run"; }
 
 }  // namespace
 
@@ -529,7 +937,7 @@ fs::path DefaultDataDir() {
   return home / ".local" / "share" / "armory";
 }
 
-SqlitePrefsOpen OpenSqlitePrefs(const fs::path& data_dir) {
+SqlitePrefsOpen OpenSqlitePrefs(const fs::path& data_dir, const SqlitePrefsOptions& options) {
   std::error_code ec;
   fs::create_directories(data_dir, ec);
   if (!ec && !fs::is_directory(data_dir, ec) && !ec) {
@@ -537,37 +945,49 @@ SqlitePrefsOpen OpenSqlitePrefs(const fs::path& data_dir) {
   }
   if (ec) {
     return {nullptr, "preferences: cannot create the data folder " + PathText(data_dir) + " (" +
-                         OneLine(ec.message()) + "); " + MemoryOnly()};
+                         OneLine(ec.message()) + "); " + kMemoryOnly};
   }
 
   const fs::path file = data_dir / kPrefsFileName;
-  Attempt attempt = OpenAndValidate(file);
-  if (attempt.check.verdict == Verdict::kUsable) {
-    return {std::make_unique<SqlitePrefsBackend>(std::move(attempt.db), file), {}};
+  // A store this process may not read or write is not damaged: it is left
+  // exactly as it is, for the next run that may use it.
+  Access access = CheckAccess(file);
+  Attempt attempt;
+  if (!access.ok) {
+    std::string problem = "preferences: " + access.line + "; " + kMemoryOnly;
+    if (!access.readable) return {nullptr, std::move(problem)};
+    attempt = ReadCopy(file, options);
+    if (attempt.check.verdict == Verdict::kUsable) {
+      return {std::make_unique<ReadOnlyBackend>(file, std::move(attempt.rows),
+                                                std::move(attempt.skipped)),
+              std::move(problem)};
+    }
+    // A damaged file is damaged whoever may write it; anything else about
+    // the copy is no reason to touch the file.
+    if (attempt.check.verdict != Verdict::kDamaged) return {nullptr, std::move(problem)};
+  } else {
+    attempt = OpenAndValidate(file, options);
   }
-  CloseUntouched(attempt.db);
+  if (attempt.check.verdict == Verdict::kUsable) {
+    return {std::make_unique<SqlitePrefsBackend>(std::move(attempt.db), file, options,
+                                                 std::move(attempt.rows), std::move(attempt.skipped)),
+            {}};
+  }
   const std::string reason = OneLine(attempt.check.reason);
   if (attempt.check.verdict == Verdict::kUnavailable) {
-    return {nullptr, "preferences: cannot use " + PathText(file) + " (" + reason + "); " + MemoryOnly()};
+    // An ordinary close: SQLite removes the -wal and -shm it made, if no one
+    // else has the file open.
+    attempt.db.reset();
+    return {nullptr, "preferences: cannot use " + PathText(file) + " (" + reason + "); " + kMemoryOnly};
   }
-
-  const std::string what =
-      "preferences: " + PathText(file) + " is not a readable preference store (" + reason + ")";
-  MoveResult move = MoveAside(file);
-  if (move.moved_to.empty()) {
-    return {nullptr, what + " and could not be moved aside (" + OneLine(move.error) +
-                         "); left it untouched, " + MemoryOnly()};
-  }
-  const std::string moved = "; moved it to " + PathText(move.moved_to);
-
-  Attempt fresh = OpenAndValidate(file);
-  if (fresh.check.verdict != Verdict::kUsable) {
-    CloseUntouched(fresh.db);
-    return {nullptr, what + moved + " but could not start a new store (" +
-                         OneLine(fresh.check.reason) + "); " + MemoryOnly()};
-  }
-  return {std::make_unique<SqlitePrefsBackend>(std::move(fresh.db), file),
-          what + moved + " and started with an empty store"};
+  CloseUntouched(attempt.db);
+  FreshStore fresh = ReplaceDamaged(
+      file, options,
+      "preferences: " + PathText(file) + " is not a readable preference store (" + reason + ")");
+  if (!fresh.db) return {nullptr, std::move(fresh.problem)};
+  return {std::make_unique<SqlitePrefsBackend>(std::move(fresh.db), file, options, Rows{},
+                                               std::vector<std::string>{}),
+          fresh.problem + " and started with an empty store"};
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/engine/preferences.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -507,6 +509,25 @@ void MakeStoreThen(const fs::path& file, const std::string& sql) {
   RunSql(file, sql);
 }
 
+// A store whose key index lacks the last row of its table: the index page is
+// put back as it was before that row was added. quick_check reads only the
+// table and finds nothing; writing the key then fails.
+void MakeStoreWithAStaleKeyIndex(const fs::path& file) {
+  MakeStoreThen(file, "INSERT INTO prefs VALUES('a', 'int', 1), ('b', 'int', 2)");
+  ASSERT_FALSE(fs::exists(WithSuffix(file, "-wal")));
+  constexpr int kPage = 4096;  // SQLite's default page size
+  ASSERT_EQ(QueryText(file, "PRAGMA page_size"), std::to_string(kPage));
+  // Page 3 holds the index: the table takes page 2, its index the next.
+  ASSERT_EQ(QueryText(file, "SELECT rootpage FROM sqlite_schema WHERE type = 'index'"), "3");
+  const std::string index_page = ReadBytes(file).substr(2 * kPage, kPage);
+  RunSql(file, "INSERT INTO prefs VALUES('c', 'int', 3)");
+  std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(2 * kPage);
+  out.write(index_page.data(), kPage);
+  out.close();
+  ASSERT_EQ(QueryText(file, "PRAGMA quick_check"), "ok");
+}
+
 constexpr const char* kPrefsColumns =
     "(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL)";
 
@@ -553,23 +574,34 @@ TEST(SqlitePrefsDamageTest, DamagedFileIsMovedAsideAndReplacedByAFreshStore) {
          MakeStoreThen(file, "DROP TABLE prefs; CREATE TABLE prefs(key TEXT PRIMARY KEY, value)");
        },
        "unexpected columns"},
-      {"row of an unknown kind",
+      // The files below open and read well; each refuses every write.
+      {"header asking for a newer writer",
+       [](const fs::path& file) {
+         MakeStoreThen(file, "INSERT INTO prefs VALUES('volume', 'int', 3)");
+         std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+         out.seekp(18);  // the file format write version
+         out.put('\x03');
+       },
+       "(its header asks for a newer SQLite to write it (file format write version 3))"},
+      {"prefs table with another CHECK",
+       [](const fs::path& file) {
+         RunSql(file,
+                "PRAGMA application_id=1095912783; PRAGMA user_version=1; "
+                "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+                "kind TEXT NOT NULL CHECK(kind IN ('int','float')), value NOT NULL); "
+                "INSERT INTO prefs VALUES('volume', 'int', 3)");
+       },
+       "(its prefs table is not defined the way this app defines it)"},
+      {"a trigger that refuses writes",
        [](const fs::path& file) {
          MakeStoreThen(file,
-                       "PRAGMA ignore_check_constraints=ON; "
-                       "INSERT INTO prefs VALUES('volume', 'double', 0.5)");
+                       "CREATE TRIGGER no_writes BEFORE INSERT ON prefs "
+                       "BEGIN SELECT RAISE(ABORT, 'no'); END");
        },
-       "(integrity check failed: CHECK constraint failed in prefs)"},
-      {"value not of its kind",
-       [](const fs::path& file) {
-         MakeStoreThen(file, "INSERT INTO prefs VALUES('volume', 'int', 'loud')");
-       },
-       "row 'volume' of kind int holds a text value"},
-      {"int beyond 32 bits",
-       [](const fs::path& file) {
-         MakeStoreThen(file, "INSERT INTO prefs VALUES('volume', 'int', 4294967296)");
-       },
-       "outside the 32-bit int range"},
+       "(it holds a trigger 'no_writes' this app never made)"},
+      {"key index missing a row",
+       [](const fs::path& file) { MakeStoreWithAStaleKeyIndex(file); },
+       "(integrity check failed: row 3 missing from index sqlite_autoindex_prefs_1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -633,56 +665,197 @@ TEST_F(SqlitePrefsTest, CompanionFilesMoveAlongWithTheDamagedFile) {
   EXPECT_EQ(prefs->All(), (ValueMap{{"fresh", int32_t{1}}}));
 }
 
-TEST_F(SqlitePrefsTest, FileWithoutAccessIsMovedAside) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads and writes any file regardless of its mode";
-  struct Case {
-    const char* name;
-    fs::perms mode;
-    const char* reason;
-  };
-  const Case cases[] = {
-      {"unreadable", fs::perms::none, "Permission denied"},
-      {"read-only", fs::perms::owner_read | fs::perms::group_read, "read-only"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path aside = WithSuffix(File(), ".damaged");
-    fs::remove(aside);
-    {
-      auto prefs = OpenClean(DataDir());
-      prefs->SetString("kept", c.name);
-      ASSERT_TRUE(prefs->Flush());
-    }
-    const std::string original = ReadBytes(File());
-    fs::permissions(File(), c.mode);
+// ---------------------------------------------------------------- access
 
-    SqlitePrefsOpen opened = OpenSqlitePrefs(DataDir());
-    EXPECT_EQ(opened.problem.rfind("preferences: " + File().string() + " is not a readable", 0), 0u)
-        << opened.problem;
-    EXPECT_NE(opened.problem.find(c.reason), std::string::npos) << opened.problem;
-    EXPECT_NE(opened.problem.find("moved it to " + aside.string() + " "), std::string::npos)
-        << opened.problem;
-    ASSERT_NE(opened.backend, nullptr);
-    Preferences prefs(std::move(opened.backend));
-    EXPECT_TRUE(prefs.All().empty());
-    prefs.SetInt("fresh", 1);
-    EXPECT_TRUE(prefs.Flush());
+// Root reads and writes any file whatever its mode, and the suite may run as
+// root: the store is then opened by a child that has become nobody.
+constexpr uid_t kNobody = 65534;
 
-    fs::permissions(aside, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_TRUE(HoldsBytes(aside, original));
+// Hands the data folder to whoever the child runs as.
+void GiveToUnprivilegedUser(const fs::path& dir) {
+  if (geteuid() != 0) return;
+  ASSERT_EQ(lchown(dir.c_str(), kNobody, kNobody), 0) << std::strerror(errno);
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << std::strerror(errno);
   }
 }
 
-TEST_F(SqlitePrefsTest, FileThatCannotBeMovedAsideIsLeftAloneAndNothingIsStored) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may rename inside a read-only folder";
+// What one run of the app saw of the store.
+struct UnprivilegedRun {
+  std::string problem;
+  bool durable = false;  // a backend was handed over
+  std::string values;    // what the run started with: key=value; in key order
+  bool flushed = false;  // a change the run made was taken
+};
+
+// Opens the store, reads it and makes a change, in a child process that may
+// not bypass file modes.
+UnprivilegedRun OpenAsUnprivilegedChild(const fs::path& data_dir) {
+  int channel[2];
+  if (pipe(channel) != 0) ADD_FAILURE() << std::strerror(errno);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    // Only plain calls and _exit from here on: the child must not run the
+    // parent's test framework or flush its buffers.
+    close(channel[0]);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+      _exit(3);
+    }
+    SqlitePrefsOpen opened = OpenSqlitePrefs(data_dir);
+    // The line goes length first, so a stray newline in it shows.
+    std::string out = std::to_string(opened.problem.size()) + "\n" + opened.problem + "\n" +
+                      (opened.backend ? "1" : "0") + "\n";
+    Preferences prefs(std::move(opened.backend));
+    for (const auto& [key, value] : prefs.All()) out += key + "=" + FormatPrefValue(value) + ";";
+    prefs.SetInt("during_run", 1);
+    out += std::string("\n") + (prefs.Flush() ? "1" : "0") + "\n";
+    for (size_t done = 0; done < out.size();) {
+      const ssize_t n = write(channel[1], out.data() + done, out.size() - done);
+      if (n <= 0) _exit(4);
+      done += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  std::istringstream lines(text);
+  UnprivilegedRun run;
+  std::string size, durable, flushed;
+  std::getline(lines, size);
+  run.problem.resize(std::strtoul(size.c_str(), nullptr, 10));
+  lines.read(run.problem.data(), static_cast<std::streamsize>(run.problem.size()));
+  lines.ignore(1);
+  std::getline(lines, durable);
+  std::getline(lines, run.values);
+  std::getline(lines, flushed);
+  run.durable = durable == "1";
+  run.flushed = flushed == "1";
+  return run;
+}
+
+// Every entry of a folder with its bytes and mode, to see that nothing was
+// touched, made or left behind.
+std::map<std::string, std::pair<std::string, fs::perms>> Listing(const fs::path& dir) {
+  std::map<std::string, std::pair<std::string, fs::perms>> out;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const fs::perms mode = fs::symlink_status(entry.path()).permissions();
+    // Reading an unreadable file here needs the mode lifted for a moment.
+    fs::permissions(entry.path(), fs::perms::owner_read, fs::perm_options::add);
+    out[entry.path().filename().string()] = {ReadBytes(entry.path()), mode};
+    fs::permissions(entry.path(), mode);
+  }
+  return out;
+}
+
+TEST_F(SqlitePrefsTest, StoreThisRunMayNotReadOrWriteIsLeftAsItIsAndReportedInOneLine) {
+  const std::string memory = "; this run keeps its changes in memory";
+  struct Case {
+    const char* name;
+    bool with_store;
+    bool with_wal;          // a last commit lives only in the write-ahead log
+    fs::perms file_mode;    // applied to the store and its WAL
+    fs::perms folder_mode;  // applied to the data folder
+    std::string want_problem;
+    std::string want_values;
+  };
+  const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
+  const fs::perms r = fs::perms::owner_read | fs::perms::group_read;
+  const fs::perms folder = fs::perms::owner_all;
+  const fs::perms folder_ro = fs::perms::owner_read | fs::perms::owner_exec;
+  const std::string file = File().string();
+  const Case cases[] = {
+      {"mode 000", true, false, fs::perms::none, folder,
+       "preferences: cannot read " + file + ": Permission denied" + memory, ""},
+      {"read-only", true, false, r, folder,
+       "preferences: cannot write " + file + ": Permission denied" + memory, "kept=1;"},
+      {"read-only with a WAL", true, true, r, folder,
+       "preferences: cannot write " + file + ": Permission denied" + memory, "kept=1;late=2;"},
+      {"read-only folder", true, false, rw, folder_ro,
+       "preferences: cannot write " + file + " (its folder " + DataDir().string() +
+           " does not let it keep a journal): Permission denied" + memory,
+       "kept=1;"},
+      // Before, SQLite's read-only retry gave "No such file or directory".
+      {"read-only folder, no store yet", false, false, rw, folder_ro,
+       "preferences: cannot create " + file + ": Permission denied" + memory, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(DataDir());
+    fs::create_directories(DataDir());
+    if (c.with_store) {
+      auto prefs = OpenClean(DataDir());
+      prefs->SetInt("kept", 1);
+      ASSERT_TRUE(prefs->Flush());
+    }
+    if (c.with_wal) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      EXPECT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('late', 'int', 2)", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(db);
+      ASSERT_GT(fs::file_size(WithSuffix(File(), "-wal")), 0u);
+    }
+    GiveToUnprivilegedUser(DataDir());
+    for (const auto& entry : fs::directory_iterator(DataDir())) fs::permissions(entry.path(), c.file_mode);
+    fs::permissions(DataDir(), c.folder_mode);
+    fs::permissions(DataDir(), fs::perms::owner_all, fs::perm_options::add);  // to list it
+    const auto before = Listing(DataDir());
+    fs::permissions(DataDir(), c.folder_mode);
+
+    const UnprivilegedRun run = OpenAsUnprivilegedChild(DataDir());
+    EXPECT_EQ(run.problem, c.want_problem);
+    EXPECT_EQ(run.values, c.want_values);
+    EXPECT_TRUE(run.flushed);
+
+    fs::permissions(DataDir(), fs::perms::owner_all);
+    EXPECT_EQ(Listing(DataDir()), before);
+    if (!c.with_store) continue;
+    // The next run that may use the file finds it as it was.
+    for (const auto& entry : fs::directory_iterator(DataDir())) fs::permissions(entry.path(), rw);
+    auto prefs = OpenClean(DataDir());
+    EXPECT_EQ(prefs->GetInt("kept"), 1);
+    EXPECT_EQ(prefs->GetInt("late"), c.with_wal ? 2 : 0);
+    EXPECT_FALSE(prefs->HasKey("during_run"));
+  }
+}
+
+TEST_F(SqlitePrefsTest, DamagedFileThatMayNotBeWrittenIsStillMovedAside) {
   fs::create_directories(DataDir());
   const std::string garbage(5000, '\x7f');
   WriteBytes(File(), garbage);
+  GiveToUnprivilegedUser(DataDir());
+  fs::permissions(File(), fs::perms::owner_read);
+
+  const UnprivilegedRun run = OpenAsUnprivilegedChild(DataDir());
+  EXPECT_EQ(run.problem, "preferences: " + File().string() +
+                             " is not a readable preference store (file is not a database); moved it to " +
+                             File().string() + ".damaged and started with an empty store");
+  EXPECT_TRUE(run.durable);
+  EXPECT_TRUE(run.flushed);
+  EXPECT_TRUE(HoldsBytes(WithSuffix(File(), ".damaged"), garbage));
+  auto prefs = OpenClean(DataDir());
+  EXPECT_EQ(prefs->All(), (ValueMap{{"during_run", int32_t{1}}}));
+}
+
+TEST_F(SqlitePrefsTest, FileThatCannotBeMovedAsideIsLeftAloneAndNothingIsStored) {
+  fs::create_directories(DataDir());
+  const std::string garbage(5000, '\x7f');
+  WriteBytes(File(), garbage);
+  // Root may rename inside a read-only folder: the child may not.
+  GiveToUnprivilegedUser(DataDir());
   fs::permissions(DataDir(), fs::perms::owner_read | fs::perms::owner_exec);
 
-  SqlitePrefsOpen opened = OpenSqlitePrefs(DataDir());
+  const UnprivilegedRun opened = OpenAsUnprivilegedChild(DataDir());
   fs::permissions(DataDir(), fs::perms::owner_all);
-  EXPECT_EQ(opened.backend, nullptr);
+  EXPECT_FALSE(opened.durable);
   EXPECT_NE(opened.problem.find(File().string()), std::string::npos) << opened.problem;
   EXPECT_NE(opened.problem.find("could not be moved aside"), std::string::npos) << opened.problem;
   EXPECT_EQ(opened.problem.find('\n'), std::string::npos) << opened.problem;
