@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/store_fault_vfs.h"
 #include "platform/engine/sqlite_prefs.h"
 #include "support/env_override.h"
 
@@ -740,16 +741,22 @@ UnprivilegedRun OpenAsUnprivilegedChild(const fs::path& data_dir) {
   return run;
 }
 
-// Every entry of a folder with its bytes and mode, to see that nothing was
-// touched, made or left behind.
-std::map<std::string, std::pair<std::string, fs::perms>> Listing(const fs::path& dir) {
-  std::map<std::string, std::pair<std::string, fs::perms>> out;
+// Every entry of a folder with its size, a digest of its bytes and its mode
+// ("name 12288 3f2a... 644"), to see that nothing was touched, made or left
+// behind without printing kilobytes of binary on a mismatch.
+std::map<std::string, std::string> Listing(const fs::path& dir) {
+  std::map<std::string, std::string> out;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const fs::perms mode = fs::symlink_status(entry.path()).permissions();
     // Reading an unreadable file here needs the mode lifted for a moment.
     fs::permissions(entry.path(), fs::perms::owner_read, fs::perm_options::add);
-    out[entry.path().filename().string()] = {ReadBytes(entry.path()), mode};
+    const std::string bytes = ReadBytes(entry.path());
     fs::permissions(entry.path(), mode);
+    char mode_text[8];
+    std::snprintf(mode_text, sizeof mode_text, "%03o", static_cast<unsigned>(mode));
+    out[entry.path().filename().string()] = std::to_string(bytes.size()) + " " +
+                                            std::to_string(std::hash<std::string>{}(bytes)) + " " +
+                                            mode_text;
   }
   return out;
 }
@@ -876,6 +883,242 @@ TEST_F(SqlitePrefsTest, DataFolderThatCannotBeCreatedLeavesTheStoreInMemory) {
   EXPECT_EQ(ReadBytes(blocker), "a file where a folder should be");
 }
 
+
+TEST_F(SqlitePrefsTest, ARowNotHoldingItsKindIsReportedAndSkippedAndTheRestIsKept) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* reason;  // in the one log line
+  };
+  const Case cases[] = {
+      {"row of an unknown kind",
+       "PRAGMA ignore_check_constraints=ON; INSERT INTO prefs VALUES('volume', 'double', 0.5)",
+       "row 'volume' has unknown kind 'double'"},
+      {"value not of its kind", "INSERT INTO prefs VALUES('volume', 'int', 'loud')",
+       "row 'volume' of kind int holds a text value"},
+      {"int beyond 32 bits", "INSERT INTO prefs VALUES('volume', 'int', 4294967296)",
+       "row 'volume' holds 4294967296, outside the 32-bit int range"},
+      {"key that is not text", "INSERT INTO prefs VALUES(x'00ff', 'int', 1)",
+       "a row has a key of type blob"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(DataDir());
+    {
+      auto prefs = OpenClean(DataDir());
+      prefs->SetInt("kept", 7);
+      prefs->SetString("name", "ann");
+      ASSERT_TRUE(prefs->Flush());
+    }
+    RunSql(File(), c.sql);
+    const std::string original = ReadBytes(File());
+
+    StderrCapture capture(scratch_.Path() / "stderr.txt");
+    SqlitePrefsOpen opened = OpenSqlitePrefs(DataDir());
+    EXPECT_EQ(opened.problem, "");
+    ASSERT_NE(opened.backend, nullptr);
+    auto prefs = std::make_unique<Preferences>(std::move(opened.backend));
+    const std::string log = capture.Finish();
+    EXPECT_EQ(log, "preferences: " + File().string() + ": " + c.reason +
+                       "; skipped it and kept the other values\n");
+    EXPECT_EQ(prefs->All(), (ValueMap{{"kept", int32_t{7}}, {"name", std::string("ann")}}));
+    EXPECT_TRUE(HoldsBytes(File(), original));
+    EXPECT_FALSE(fs::exists(WithSuffix(File(), ".damaged")));
+
+    // The store still takes writes, the bad row's key among them.
+    prefs->SetInt("volume", 3);
+    prefs->SetInt("kept", 8);
+    EXPECT_TRUE(prefs->Flush());
+    prefs.reset();
+    prefs = std::make_unique<Preferences>(OpenSqlitePrefs(DataDir()).backend);
+    EXPECT_EQ(prefs->GetInt("volume"), 3);
+    EXPECT_EQ(prefs->GetInt("kept"), 8);
+  }
+}
+
+TEST_F(SqlitePrefsTest, ManyBadRowsTakeAFewLines) {
+  MakeStoreThen(File(), "");
+  RunSql(File(),
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+         "INSERT INTO prefs SELECT 'bad' || i, 'int', 'text' FROM n");
+  StderrCapture capture(scratch_.Path() / "stderr.txt");
+  Preferences prefs(OpenSqlitePrefs(DataDir()).backend);
+  const std::string log = capture.Finish();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 6) << log;
+  EXPECT_NE(log.find("35 more rows like these skipped"), std::string::npos) << log;
+  EXPECT_TRUE(prefs.All().empty());
+}
+
+// A disk or drive that fails while the app runs, through the faulty VFS.
+class SqlitePrefsFaultTest : public SqlitePrefsTest {
+ protected:
+  SqlitePrefsOpen Open() const {
+    SqlitePrefsOptions options;
+    options.vfs = testing::FaultyStoreVfs();
+    return OpenSqlitePrefs(DataDir(), options);
+  }
+
+  testing::ScopedStoreFaults faults_;
+};
+
+TEST_F(SqlitePrefsFaultTest, AnIoErrorOnOpenKeepsTheFileForTheNextRun) {
+  struct Case {
+    const char* name;
+    std::atomic<int> testing::StoreFaults::*fault;
+    int rc;
+  };
+  const Case cases[] = {
+      // What a full disk does to a WAL store: its index file cannot grow.
+      {"full disk", &testing::StoreFaults::shm_map, SQLITE_IOERR_SHMSIZE},
+      {"failing reads", &testing::StoreFaults::read, SQLITE_IOERR_READ},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(DataDir());
+    {
+      SqlitePrefsOpen opened = Open();
+      ASSERT_NE(opened.backend, nullptr) << opened.problem;
+      Preferences prefs(std::move(opened.backend));
+      prefs.SetInt("progress", 12);
+      ASSERT_TRUE(prefs.Flush());
+    }
+    const auto before = Listing(DataDir());
+
+    ((*faults_).*c.fault) = c.rc;
+    SqlitePrefsOpen opened = Open();
+    faults_->Clear();
+    EXPECT_EQ(opened.backend, nullptr);
+    EXPECT_EQ(opened.problem.rfind("preferences: cannot use " + File().string() + " (", 0), 0u)
+        << opened.problem;
+    EXPECT_NE(opened.problem.find("; this run keeps its changes in memory"), std::string::npos)
+        << opened.problem;
+    EXPECT_EQ(opened.problem.find('\n'), std::string::npos) << opened.problem;
+    // The file is as it was; SQLite may leave an empty log beside it, which
+    // holds nothing to replay.
+    auto after = Listing(DataDir());
+    const std::string wal = std::string(kPrefsFileName) + "-wal";
+    if (!before.contains(wal) && after.contains(wal)) {
+      EXPECT_EQ(fs::file_size(WithSuffix(File(), "-wal")), 0u);
+      after.erase(wal);
+    }
+    EXPECT_EQ(after, before);
+
+    SqlitePrefsOpen again = Open();
+    EXPECT_EQ(again.problem, "");
+    Preferences prefs(std::move(again.backend));
+    EXPECT_EQ(prefs.GetInt("progress"), 12);
+  }
+}
+
+TEST_F(SqlitePrefsFaultTest, ASaveFailingOnAFullDiskIsReportedOnceAndRetried) {
+  const int codes[] = {SQLITE_FULL, SQLITE_IOERR_WRITE};
+  for (int rc : codes) {
+    SCOPED_TRACE(rc);
+    fs::remove_all(DataDir());
+    SqlitePrefsOpen opened = Open();
+    ASSERT_NE(opened.backend, nullptr) << opened.problem;
+    Preferences prefs(std::move(opened.backend));
+    prefs.SetInt("a", 1);
+    ASSERT_TRUE(prefs.Flush());
+
+    faults_->write = rc;
+    StderrCapture capture(scratch_.Path() / "stderr.txt");
+    prefs.SetInt("a", 2);
+    EXPECT_FALSE(prefs.Flush());
+    prefs.SetInt("b", 3);
+    EXPECT_FALSE(prefs.Flush());
+    const std::string log = capture.Finish();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("tried again"), std::string::npos) << log;
+
+    faults_->Clear();
+    EXPECT_TRUE(prefs.Flush());
+    EXPECT_FALSE(fs::exists(WithSuffix(File(), ".damaged")));
+    Preferences reopened(Open().backend);
+    EXPECT_EQ(reopened.All(), (ValueMap{{"a", int32_t{2}}, {"b", int32_t{3}}}));
+  }
+}
+
+TEST_F(SqlitePrefsTest, AStoreDamagedWhileRunningIsSetAsideAndEverythingIsSavedAfresh) {
+  auto prefs = OpenClean(DataDir());
+  for (int i = 0; i < 50; ++i) prefs->SetString("key" + std::to_string(i), std::string(100, 'x'));
+  ASSERT_TRUE(prefs->Flush());
+  // Another program checkpoints the log into the file and then scribbles on
+  // the table's pages.
+  RunSql(File(), "PRAGMA wal_checkpoint(TRUNCATE)");
+  {
+    std::fstream out(File(), std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(4096);
+    out << std::string(3 * 4096, '\x5a');
+  }
+
+  prefs->SetInt("after", 1);
+  StderrCapture capture(scratch_.Path() / "stderr.txt");
+  EXPECT_TRUE(prefs->Flush());
+  prefs->SetInt("later", 2);
+  EXPECT_TRUE(prefs->Flush());
+  const std::string log = capture.Finish();
+  EXPECT_EQ(log.rfind("preferences: " + File().string() + " stopped taking writes (", 0), 0u) << log;
+  EXPECT_NE(log.find("moved it to " + File().string() + ".damaged and saved this run's 51 values"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_TRUE(fs::exists(WithSuffix(File(), ".damaged")));
+
+  const ValueMap want = prefs->All();
+  prefs.reset();
+  prefs = OpenClean(DataDir());
+  EXPECT_EQ(prefs->All(), want);
+  EXPECT_EQ(prefs->GetInt("later"), 2);
+}
+
+TEST_F(SqlitePrefsTest, AValueTheStoreCannotHoldIsReportedOnceAndTheRestIsSaved) {
+  SqlitePrefsOptions options;
+  options.length_limit = 1000;
+  SqlitePrefsOpen opened = OpenSqlitePrefs(DataDir(), options);
+  ASSERT_NE(opened.backend, nullptr) << opened.problem;
+  auto prefs = std::make_unique<Preferences>(std::move(opened.backend));
+  prefs->SetString("note", "short");
+  ASSERT_TRUE(prefs->Flush());
+
+  StderrCapture capture(scratch_.Path() / "stderr.txt");
+  prefs->SetString("note", std::string(2000, 'n'));
+  prefs->SetInt("coins", 5);
+  EXPECT_TRUE(prefs->Flush());
+  prefs->SetString("note", std::string(3000, 'n'));
+  prefs->SetInt("coins", 6);
+  EXPECT_TRUE(prefs->Flush());
+  const std::string log = capture.Finish();
+  EXPECT_EQ(log, "preferences: " + File().string() +
+                     " cannot hold the value of 'note' (string or blob too big), so it is removed "
+                     "from the file and kept in memory for this run only\n");
+  EXPECT_EQ(prefs->GetString("note").size(), 3000u);
+
+  prefs.reset();
+  prefs = OpenClean(DataDir());
+  // Not the stale "short": the next run reads the caller's default.
+  EXPECT_EQ(prefs->All(), (ValueMap{{"coins", int32_t{6}}}));
+}
+
+TEST_F(SqlitePrefsTest, AStoreBusyOnOpenIsKeptAndTheRunGoesOnInMemory) {
+  {
+    auto prefs = OpenClean(DataDir());
+    prefs->SetInt("kept", 1);
+    ASSERT_TRUE(prefs->Flush());
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  SqlitePrefsOpen opened = OpenSqlitePrefs(DataDir());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(opened.backend, nullptr);
+  EXPECT_EQ(opened.problem, "preferences: cannot use " + File().string() +
+                                " (database is locked); this run keeps its changes in memory");
+  EXPECT_FALSE(fs::exists(WithSuffix(File(), ".damaged")));
+  auto prefs = OpenClean(DataDir());
+  EXPECT_EQ(prefs->GetInt("kept"), 1);
+}
 
 TEST(DefaultDataDirTest, PrefersAnAbsoluteXdgDataHomeOverHome) {
   struct Case {
