@@ -23,8 +23,11 @@ class PrefBackend {
   // Everything stored, read once at start-up.
   virtual std::map<std::string, PrefValue, std::less<>> LoadAll() = 0;
   // Writes the changed keys in one transaction: a value present is stored,
-  // std::nullopt deletes the key. Returns false (after one log line) when the
-  // write failed; the values stay in memory and are tried again next flush.
+  // std::nullopt deletes the key. A value the store cannot hold is reported
+  // by the backend, once, and left out; the rest is still written and true
+  // returned. Returns false (after one log line an outage) when the write
+  // failed as a whole for a passing reason; the values stay in memory and are
+  // tried again next flush.
   virtual bool Write(const std::map<std::string, std::optional<PrefValue>, std::less<>>& changes) = 0;
 };
 
