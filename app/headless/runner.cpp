@@ -1,6 +1,7 @@
 #include "app/headless/runner.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "platform/sim/frame_driver.h"
 #include "platform/sim/sensors.h"
 #include "platform/sim/sim_platform.h"
+#include "platform/sim/sim_trace.h"
 #include "platform/sim/trace_writer.h"
 
 namespace armory::headless {
@@ -29,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::GameObject;
-using Json = nlohmann::ordered_json;
+namespace trace = sim::trace;
 
 // How long `start gameplay` lets the app take through its opening screens.
 constexpr double kStartGameplaySeconds = 10;
@@ -39,8 +41,8 @@ constexpr double kStartGameplaySeconds = 10;
 class RunTrace : public engine::TraceSink {
  public:
   RunTrace(std::ostream* json_lines, std::ostream* readable) : writer_(json_lines, readable) {}
-  void Record(const Json& event) override {
-    if (event.value("type", std::string()) == "log") logs_.push_back(event.value("text", std::string()));
+  void Record(const engine::TraceEvent& event) override {
+    if (event.type == engine::trace::kLog) logs_.emplace_back(event.Text(engine::trace::field::kText));
     writer_.Record(event);
   }
   const std::vector<std::string>& Logs() const { return logs_; }
@@ -103,7 +105,7 @@ class ScenarioRun {
   int Run() {
     for (size_t i = 0; i < scenario_.steps.size(); ++i) {
       const Step& step = scenario_.steps[i];
-      world_.Trace("step", {{"line", step.line}, {"text", step.text}});
+      world_.Trace(trace::kStep, {{trace::field::kLine, step.line}, {trace::field::kText, step.text}});
       if (int code = Do(step); code >= 0) return code;
       if (world_.QuitCalled() && i + 1 < scenario_.steps.size()) {
         err_ << scenario_.name << ':' << step.line << ": the app quit during this step; the steps after it "
@@ -263,10 +265,13 @@ class ScenarioRun {
     if (!target) return kExitBadInput;
     engine::Ref<GameObject> ref(target);
     world_.Post([this, ref, path = step.path, value = step.number] {
-      std::string result = "gone";
+      std::string_view result = trace::kGone;
       if (GameObject* object = ref.Get())
         result = engine::Input::ResultName(engine::Input::SetSlider(*object, static_cast<float>(value)));
-      world_.Trace("input", {{"action", "slide"}, {"path", path}, {"value", value}, {"result", result}});
+      world_.Trace(trace::kInput, {{trace::field::kAction, "slide"},
+                                   {trace::field::kPath, path},
+                                   {trace::field::kValue, value},
+                                   {trace::field::kResult, result}});
     });
     driver_.Step();
     return -1;
@@ -319,32 +324,46 @@ class ScenarioRun {
   void PostInput(engine::Ref<GameObject> target, const std::string& path, std::vector<std::string> actions) {
     world_.Post([this, target, path, actions = std::move(actions)] {
       for (const std::string& action : actions) {
-        std::string result = "gone";  // destroyed before the input reached it
+        std::string_view result = trace::kGone;  // destroyed before the input reached it
         if (GameObject* object = target.Get()) {
           engine::Input::Result r = action == "down" ? engine::Input::PointerDown(*object)
                                     : action == "up" ? engine::Input::PointerUp(*object)
                                                      : engine::Input::Click(*object);
           result = engine::Input::ResultName(r);
         }
-        world_.Trace("input", {{"action", action}, {"path", path}, {"result", result}});
+        world_.Trace(trace::kInput,
+                     {{trace::field::kAction, action}, {trace::field::kPath, path}, {trace::field::kResult, result}});
       }
     });
   }
 
   void Tree() {
-    Json objects = Json::array();
+    // The event only views its texts and lists: every one is made and kept
+    // here first, and the views are laid over them once none will move.
+    struct Entry {
+      std::string path;
+      bool active;
+      std::vector<std::string> components;
+    };
+    std::vector<Entry> entries;
     world_.ForEachObject([&](GameObject& object) {
       for (const GameObject* o = &object; o; o = o->Parent())
         if (o->HiddenFromTree()) return;
-      Json components = Json::array();
-      for (const auto& c : object.Components()) components.push_back(c->TypeName());
-      Json entry;
-      entry["path"] = object.Path();
-      entry["active"] = object.ActiveInTree();
-      entry["components"] = std::move(components);
-      objects.push_back(std::move(entry));
+      Entry entry{object.Path(), object.ActiveInTree(), {}};
+      for (const auto& c : object.Components()) entry.components.push_back(c->TypeName());
+      entries.push_back(std::move(entry));
     });
-    world_.Trace("tree", {{"objects", std::move(objects)}});
+    std::vector<std::vector<engine::TraceValue>> components(entries.size());
+    std::vector<std::array<engine::TraceField, 3>> fields(entries.size());
+    std::vector<engine::TraceValue> objects(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      components[i].assign(entries[i].components.begin(), entries[i].components.end());
+      fields[i] = {{{trace::field::kPath, entries[i].path},
+                    {trace::field::kActive, entries[i].active},
+                    {trace::field::kComponents, std::span<const engine::TraceValue>(components[i])}}};
+      objects[i] = std::span<const engine::TraceField>(fields[i]);
+    }
+    world_.Trace(trace::kTree, {{trace::field::kObjects, std::span<const engine::TraceValue>(objects)}});
   }
 
   // `explain`: also say what was found (a failure's message); an until's

@@ -1,5 +1,7 @@
 #include "platform/device/image_effects.h"
 
+#include "platform/device/device_trace.h"
+
 #include "platform/engine/world.h"
 
 namespace device {
@@ -13,12 +15,12 @@ void ImageEffectFilter::OnEnable() {
     enabling_at_wake_ = false;
     return;
   }
-  GetWorld().Trace("filter", {{"name", name}, {"enabled", true}});
+  GetWorld().Trace(trace::kFilter, {{trace::field::kName, name}, {trace::field::kEnabled, true}});
 }
 
 void ImageEffectFilter::OnDisable() {
   enabling_at_wake_ = false;
-  GetWorld().Trace("filter", {{"name", name}, {"enabled", false}});
+  GetWorld().Trace(trace::kFilter, {{trace::field::kName, name}, {trace::field::kEnabled, false}});
 }
 
 }  // namespace device

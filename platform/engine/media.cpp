@@ -18,8 +18,9 @@ void AudioSource::Started(const AudioClip& c) {
     w.LogWarning("Can not play a disabled audio source on " + Object().Path());
     return;
   }
-  w.Trace("sound", {{"clip", c.name}, {"path", Object().Path()}});
+  if (w.Tracing()) w.Trace(trace::kSound, {{trace::field::kClip, c.name}, {trace::field::kPath, Object().Path()}});
   playing_until_ = w.UnscaledTime() + c.length;
+  playing_clip_ = c.name;
 }
 
 void AudioSource::Play() {
@@ -34,8 +35,14 @@ void AudioSource::PlayOneShot(const AudioClip& one_shot) {
 }
 
 void AudioSource::Stop() {
+  // Only a stop that cuts a sound short is news: one after the sound has
+  // ended, or on a silent source, changes nothing anyone hears.
+  const bool cut = IsPlaying();
   playing_until_ = -1;
   looping_ = false;
+  World& w = GetWorld();
+  if (cut && w.Tracing())
+    w.Trace(trace::kSoundStop, {{trace::field::kClip, playing_clip_}, {trace::field::kPath, Object().Path()}});
 }
 
 bool AudioSource::IsPlaying() const {
@@ -55,7 +62,7 @@ bool Animation::Play(const std::string& name) {
   ++plays_;
   World& w = GetWorld();
   playing_until_ = w.Time() + length;
-  w.Trace("animation", {{"path", Object().Path()}, {"clip", clip}});
+  if (w.Tracing()) w.Trace(trace::kAnimation, {{trace::field::kPath, Object().Path()}, {trace::field::kClip, clip}});
   return true;
 }
 
@@ -78,7 +85,8 @@ float Animation::Opacity() const {
 }
 
 void Animator::SetTrigger(const std::string& name) {
-  GetWorld().Trace("animator", {{"path", Object().Path()}, {"trigger", name}});
+  World& w = GetWorld();
+  if (w.Tracing()) w.Trace(trace::kAnimator, {{trace::field::kPath, Object().Path()}, {trace::field::kTrigger, name}});
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
@@ -98,7 +106,8 @@ bool Animator::GetBool(const std::string& name) const {
 
 void Animator::Play(const std::string& state) {
   state_ = state;
-  GetWorld().Trace("animator", {{"path", Object().Path()}, {"state", state}});
+  World& w = GetWorld();
+  if (w.Tracing()) w.Trace(trace::kAnimator, {{trace::field::kPath, Object().Path()}, {trace::field::kState, state}});
 }
 
 void ParticleSystem::OnEnable() {

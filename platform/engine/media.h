@@ -34,6 +34,7 @@ class AudioSource : public Component {
   void Started(const AudioClip& c);
   double playing_until_ = -1;  // real time; <0 when stopped
   bool looping_ = false;
+  std::string playing_clip_;  // what a stop cuts short
 };
 
 // The engine's simple animation player: named clips, one playing at a time.

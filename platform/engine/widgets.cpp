@@ -21,8 +21,20 @@ Rect RectTransform::ScreenRect() const {
 void Image::SetColor(Color c) {
   if (c == color_) return;
   color_ = c;
-  if (!trace_color_as.empty() && !GetWorld().Building())
-    GetWorld().Trace(trace_color_as, {{"path", Object().Path()}, {"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}});
+  if (!trace_color_as.empty() && GetWorld().Tracing() && !GetWorld().Building())
+    GetWorld().Trace(trace_color_as, {{trace::field::kPath, Object().Path()},
+                                      {trace::field::kR, c.r},
+                                      {trace::field::kG, c.g},
+                                      {trace::field::kB, c.b},
+                                      {trace::field::kA, c.a}});
+}
+
+void Image::SetSprite(std::string picture) {
+  if (picture == sprite_) return;
+  sprite_ = std::move(picture);
+  World& w = GetWorld();
+  if (w.Tracing() && !w.Building())
+    w.Trace(trace::kPicture, {{trace::field::kPath, Object().Path()}, {trace::field::kValue, sprite_}});
 }
 
 void Image::SetFillAmount(float amount) { fill_amount_ = std::clamp(amount, 0.0f, 1.0f); }
@@ -30,14 +42,16 @@ void Image::SetFillAmount(float amount) { fill_amount_ = std::clamp(amount, 0.0f
 void Text::SetText(std::string value) {
   if (value == text_) return;
   text_ = std::move(value);
-  if (!GetWorld().Building()) GetWorld().Trace("text", {{"path", Object().Path()}, {"value", text_}});
+  if (GetWorld().Tracing() && !GetWorld().Building())
+    GetWorld().Trace(trace::kText, {{trace::field::kPath, Object().Path()}, {trace::field::kValue, text_}});
 }
 
 void CanvasGroup::SetAlpha(float alpha) {
   float a = std::clamp(alpha, 0.0f, 1.0f);
   if (a == alpha_) return;
   alpha_ = a;
-  if (!GetWorld().Building()) GetWorld().Trace("opacity", {{"path", Object().Path()}, {"value", a}});
+  if (GetWorld().Tracing() && !GetWorld().Building())
+    GetWorld().Trace(trace::kOpacity, {{trace::field::kPath, Object().Path()}, {trace::field::kValue, a}});
 }
 
 void ScrollView::SetNormalizedPosition(Vec2 p) {

@@ -38,7 +38,8 @@ class Image : public Component {
   explicit Image(std::string picture, Color c = {}) : sprite_(std::move(picture)), color_(c) {}
 
   const std::string& Sprite() const { return sprite_; }
-  void SetSprite(std::string picture) { sprite_ = std::move(picture); }
+  // A change of picture on a live screen is recorded as a `picture` event.
+  void SetSprite(std::string picture);
   const Color& GetColor() const { return color_; }
   void SetColor(Color c);
   // Drawn filled to this fraction; kept within 0..1 as the engine does.

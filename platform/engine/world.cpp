@@ -17,9 +17,9 @@ constexpr double kWaitTolerance = 1e-5;
 
 double RoundMicro(double v) { return std::round(v * 1e6) / 1e6; }
 
-nlohmann::ordered_json PrefJson(const std::optional<PrefValue>& v) {
+TraceValue PrefTraceValue(const std::optional<PrefValue>& v) {
   if (!v) return nullptr;
-  return std::visit([](const auto& x) { return nlohmann::ordered_json(x); }, *v);
+  return std::visit([](const auto& x) { return TraceValue(x); }, *v);
 }
 
 }  // namespace
@@ -154,10 +154,7 @@ World::World() : World(std::make_unique<Preferences>()) {}
 
 World::World(std::unique_ptr<Preferences> prefs) : prefs_(std::move(prefs)) {
   prefs_->SetObserver([this](std::string_view key, const std::optional<PrefValue>& value) {
-    nlohmann::ordered_json f;
-    f["key"] = key;
-    f["value"] = PrefJson(value);
-    Trace("pref", std::move(f));
+    if (Tracing()) Trace(trace::kPref, {{trace::field::kKey, key}, {trace::field::kValue, PrefTraceValue(value)}});
   });
 }
 
@@ -320,9 +317,9 @@ void CollectChanged(GameObject& obj, bool now, std::vector<GameObject*>& out,
 void World::Activate(GameObject& obj) {
   std::vector<GameObject*> changed;
   CollectChanged(obj, true, changed, [](GameObject& o, bool v) { o.active_in_tree_ = v; });
-  bool trace = trace_ && build_depth_ == 0;
+  bool trace = Tracing() && build_depth_ == 0;
   for (GameObject* o : changed) {
-    if (trace) Trace("active", {{"path", o->Path()}, {"value", true}});
+    if (trace) Trace(trace::kActive, {{trace::field::kPath, o->Path()}, {trace::field::kValue, true}});
   }
   for (GameObject* o : changed) {
     // A callback before this one may have hidden it again.
@@ -344,9 +341,9 @@ void World::Activate(GameObject& obj) {
 void World::Deactivate(GameObject& obj) {
   std::vector<GameObject*> changed;
   CollectChanged(obj, false, changed, [](GameObject& o, bool v) { o.active_in_tree_ = v; });
-  bool trace = trace_ && build_depth_ == 0;
+  bool trace = Tracing() && build_depth_ == 0;
   for (GameObject* o : changed) {
-    if (trace) Trace("active", {{"path", o->Path()}, {"value", false}});
+    if (trace) Trace(trace::kActive, {{trace::field::kPath, o->Path()}, {trace::field::kValue, false}});
   }
   for (GameObject* o : changed) {
     StopSequencesOf(*o);
@@ -470,7 +467,7 @@ void World::LoadPendingScene() {
   loading_scene_ = false;
   active_scene_ = name;
   ++scene_loads_;
-  Trace("scene", {{"name", name}});
+  Trace(trace::kScene, {{trace::field::kName, name}});
   auto it = scenes_.find(name);
   BeginBuild();
   try {
@@ -495,7 +492,7 @@ void World::DestroyQueued() {
 }
 
 void World::DestroyNow(GameObject& obj) {
-  if (!loading_scene_ && trace_) Trace("destroy", {{"path", obj.Path()}});
+  if (!loading_scene_ && Tracing()) Trace(trace::kDestroy, {{trace::field::kPath, obj.Path()}});
   std::vector<GameObject*> subtree;
   std::function<void(GameObject&)> collect = [&](GameObject& o) {
     subtree.push_back(&o);
@@ -802,7 +799,7 @@ void World::AdvanceRealTimeWithoutFrames(double seconds) {
 void World::Pause(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  Trace(paused ? "pause" : "resume");
+  Trace(paused ? trace::kPause : trace::kResume);
   std::vector<Component*> snapshot = all_components_;
   for (Component* c : snapshot) {
     if (!c->destroyed_ && c->ActiveAndEnabled())
@@ -814,7 +811,7 @@ void World::Pause(bool paused) {
 void World::Quit() {
   if (quit_called_) return;
   quit_called_ = true;
-  Trace("quit");
+  Trace(trace::kQuit);
   std::vector<Component*> snapshot = all_components_;
   for (Component* c : snapshot) {
     if (!c->destroyed_ && c->ActiveAndEnabled())
@@ -828,33 +825,29 @@ void World::Quit() {
 void World::SetReachability(NetworkReachability r) {
   if (r == reachability_) return;
   reachability_ = r;
-  Trace("network", {{"reachability", ReachabilityName(r)}});
+  Trace(trace::kNetwork, {{trace::field::kReachability, ReachabilityName(r)}});
 }
 
 void World::SetTargetFrameRate(int fps) {
   if (fps == target_frame_rate_) return;
   target_frame_rate_ = fps;
-  Trace("frame_rate", {{"fps", fps}});
+  Trace(trace::kFrameRate, {{trace::field::kFps, fps}});
 }
 
 void World::SetOrientation(ScreenOrientation o) {
   if (o == orientation_) return;
   orientation_ = o;
-  Trace("orientation", {{"value", static_cast<int>(o)}});
+  Trace(trace::kOrientation, {{trace::field::kValue, static_cast<int>(o)}});
 }
 
-void World::OpenURL(std::string_view url) { Trace("link", {{"url", url}}); }
+void World::OpenURL(std::string_view url) { Trace(trace::kLink, {{trace::field::kUrl, url}}); }
 
 std::shared_ptr<Ping> World::StartPing(std::string address) {
   std::optional<int32_t> answer = ping_answer_ms_;
   if (!ping_answer_set_)
     answer = reachability_ == NetworkReachability::NotReachable ? std::nullopt : std::optional<int32_t>(kDefaultPingMs);
-  nlohmann::ordered_json fields{{"address", address}};
-  if (answer)
-    fields["answer_ms"] = *answer;
-  else
-    fields["answer_ms"] = "none";
-  Trace("ping", std::move(fields));
+  Trace(trace::kPing, {{trace::field::kAddress, address},
+                       {trace::field::kAnswerMs, answer ? TraceValue(*answer) : TraceValue(trace::kNone)}});
   return std::make_shared<Ping>(*this, std::move(address), answer);
 }
 
@@ -877,12 +870,12 @@ int World::AddLowMemoryListener(std::function<void()> listener) {
 void World::RemoveLowMemoryListener(int id) { low_memory_listeners_.erase(id); }
 
 void World::NotifyLowMemory() {
-  Trace("low_memory");
+  Trace(trace::kLowMemory);
   auto listeners = low_memory_listeners_;
   for (auto& [id, listener] : listeners) listener();
 }
 
-void World::CollectMemory(std::string_view what) { Trace("memory", {{"action", what}}); }
+void World::CollectMemory(std::string_view what) { Trace(trace::kMemory, {{trace::field::kAction, what}}); }
 
 int World::RandomRange(int min, int max_exclusive) {
   if (max_exclusive <= min) return min;
@@ -898,31 +891,18 @@ int World::RandomRange(int min, int max_exclusive) {
 // ---------------------------------------------------------------- log, trace
 
 void World::Log(std::string_view text) {
-  if (log_enabled_) Trace("log", {{"text", text}});
+  if (log_enabled_) Trace(trace::kLog, {{trace::field::kText, text}});
 }
 void World::LogWarning(std::string_view text) {
-  if (log_enabled_) Trace("log", {{"level", "warning"}, {"text", text}});
+  if (log_enabled_) Trace(trace::kLog, {{trace::field::kLevel, trace::kWarning}, {trace::field::kText, text}});
 }
 void World::LogError(std::string_view text) {
-  if (log_enabled_) Trace("log", {{"level", "error"}, {"text", text}});
+  if (log_enabled_) Trace(trace::kLog, {{trace::field::kLevel, trace::kError}, {trace::field::kText, text}});
 }
 
-void World::Trace(std::string_view type, nlohmann::ordered_json fields) {
-  if (!trace_) return;
-  nlohmann::ordered_json event;
-  event["frame"] = frame_;
-  event["t"] = RoundMicro(unscaled_time_);
-  event["game_t"] = RoundMicro(time_);
-  event["type"] = type;
-  // The four header fields come first and stay what they are; an event of
-  // an outside service with a field of the same name keeps it under key_.
-  for (auto& [key, value] : fields.items()) {
-    if (key == "frame" || key == "t" || key == "game_t" || key == "type")
-      event[key + "_"] = std::move(value);
-    else
-      event[key] = std::move(value);
-  }
-  trace_->Record(event);
+void World::Trace(std::string_view type, std::span<const TraceField> fields) {
+  if (!tracer_.On()) return;
+  tracer_.Record(TraceEvent{frame_, RoundMicro(unscaled_time_), RoundMicro(time_), type, fields});
 }
 
 }  // namespace engine

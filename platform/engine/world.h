@@ -8,7 +8,6 @@
 #include <mutex>
 #include <optional>
 #include <typeindex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/engine/preferences.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/sequence.h"
+#include "platform/engine/trace.h"
 
 namespace engine {
 
@@ -40,14 +40,6 @@ struct DeviceInfo {
   int32_t system_memory_mb = 4096;
   std::string unique_identifier = "sim-device-0001";
   std::string package_identifier = "com.armory.weaponsimulator";
-};
-
-// Receives every trace event: one JSON object with frame, t, game_t, type and
-// the event's own fields, in that order.
-class TraceSink {
- public:
-  virtual ~TraceSink() = default;
-  virtual void Record(const nlohmann::ordered_json& event) = 0;
 };
 
 // The platform's services (haptics, the Java bridge, ...), looked up by
@@ -239,12 +231,16 @@ class World {
   void Log(std::string_view text);
   void LogWarning(std::string_view text);
   void LogError(std::string_view text);
-  void SetTraceSink(TraceSink* sink) { trace_ = sink; }
-  bool Tracing() const { return trace_ != nullptr; }
-  // Records an event; nothing happens without a sink. Changes of the active
-  // state are not recorded while a builder lays out a scene or a copy: the
-  // build is one step, told by its `scene` event or by its caller.
-  void Trace(std::string_view type, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+  void SetTraceSink(TraceSink* sink) { tracer_.SetSink(sink); }
+  bool Tracing() const { return tracer_.On(); }
+  // Records an event, stamped with the frame and both clocks; nothing
+  // happens without a sink. Changes of the active state are not recorded
+  // while a builder lays out a scene or a copy: the build is one step, told
+  // by its `scene` event or by its caller.
+  void Trace(std::string_view type, std::initializer_list<TraceField> fields = {}) {
+    if (tracer_.On()) Trace(type, std::span<const TraceField>(fields.begin(), fields.size()));
+  }
+  void Trace(std::string_view type, std::span<const TraceField> fields);
 
   // ---- used by Component and GameObject
   SequenceId StartSequence(Component& owner, Sequence sequence);
@@ -341,7 +337,7 @@ class World {
   bool ping_answer_set_ = false;
   std::optional<int32_t> ping_answer_ms_;
 
-  TraceSink* trace_ = nullptr;
+  Tracer tracer_;
   std::function<void(World&)> render_hook_;
 };
 

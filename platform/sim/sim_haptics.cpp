@@ -1,7 +1,9 @@
 #include "platform/sim/sim_haptics.h"
 
+#include "platform/device/device_trace.h"
+
 namespace sim {
 
-void SimHaptics::Impact(device::HapticImpact kind) { world_.Trace("haptic", {{"kind", device::HapticName(kind)}}); }
+void SimHaptics::Impact(device::HapticImpact kind) { world_.Trace(device::trace::kHaptic, {{device::trace::field::kKind, device::HapticName(kind)}}); }
 
 }  // namespace sim

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/device/device_trace.h"
+
 namespace sim {
 
 namespace {
@@ -37,7 +39,7 @@ void SimJavaBridge::DefineBuiltIns() {
   ClassDef& activity = classes_[std::string(kActivityClass)];
   activity.methods["startActivity"] = [this](int64_t, const Args& args) {
     const ObjectRecord& intent = ObjectArg(kActivityClass, "startActivity", args, device::kIntentClass);
-    world_.Trace("intent", {{"action", intent.action}});
+    world_.Trace(device::trace::kIntent, {{device::trace::field::kAction, intent.action}});
     return device::JavaValue{};
   };
 
@@ -59,7 +61,7 @@ void SimJavaBridge::DefineBuiltIns() {
   for (const char* call : {"onPause", "onResume"})
     activity.methods[call] = [this, call](int64_t, const Args& args) {
       Expect(kActivityClass, call, args, {});
-      world_.Trace("activity", {{"call", call}});
+      world_.Trace(device::trace::kActivity, {{device::trace::field::kCall, call}});
       return device::JavaValue{};
     };
 
@@ -85,7 +87,7 @@ void SimJavaBridge::DefineDialogs() {
   toast.methods["show"] = [this](int64_t self, const Args& args) {
     Expect(device::kToastClass, "show", args, {});
     const ObjectRecord& shown = objects_[self];
-    world_.Trace("toast", {{"text", shown.text}, {"duration", shown.duration == 0 ? "short" : "long"}});
+    world_.Trace(device::trace::kToast, {{device::trace::field::kText, shown.text}, {device::trace::field::kDuration, shown.duration == 0 ? device::trace::kShort : device::trace::kLong}});
     return device::JavaValue{};
   };
 
@@ -133,13 +135,13 @@ void SimJavaBridge::DefineDialogs() {
   classes_[std::string(kAlertDialogClass)].methods["show"] = [this](int64_t self, const Args& args) {
     Expect(kAlertDialogClass, "show", args, {});
     const ObjectRecord& look = objects_[self];
-    nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
-    if (!look.button.empty()) buttons.push_back(look.button);
-    world_.Trace("dialog", {{"action", "show"},
-                            {"title", look.title},
-                            {"message", look.message},
-                            {"buttons", std::move(buttons)},
-                            {"cancelable", look.cancelable}});
+    const engine::TraceValue button[] = {look.button};
+    const std::span<const engine::TraceValue> buttons(button, look.button.empty() ? 0 : 1);
+    world_.Trace(device::trace::kDialog, {{device::trace::field::kAction, device::trace::kShow},
+                               {device::trace::field::kTitle, look.title},
+                               {device::trace::field::kMessage, look.message},
+                               {device::trace::field::kButtons, buttons},
+                               {device::trace::field::kCancelable, look.cancelable}});
     dialogs_.push_back({device::JavaObject{std::string(kAlertDialogClass), self}, look});
     return device::JavaValue{};
   };
@@ -173,7 +175,8 @@ std::string SimJavaBridge::PressDialogButton(std::string_view button) {
     return "the dialog \"" + top.look.title + "\" has no button \"" + std::string(button) + "\"" +
            (top.look.button.empty() ? std::string() : "; it has \"" + top.look.button + "\"");
   dialogs_.pop_back();
-  world_.Trace("dialog", {{"action", "press"}, {"title", top.look.title}, {"button", top.look.button}});
+  world_.Trace(device::trace::kDialog,
+               {{device::trace::field::kAction, device::trace::kPress}, {device::trace::field::kTitle, top.look.title}, {device::trace::field::kButton, top.look.button}});
   // Android's BUTTON_POSITIVE.
   constexpr int32_t kPositive = -1;
   if (top.look.listener) top.look.listener->Invoke("onClick", {top.dialog, kPositive});
@@ -193,7 +196,7 @@ device::JavaObject SimJavaBridge::MakeObject(std::string class_name) {
 }
 
 void SimJavaBridge::Fail(std::string_view class_name, std::string_view member, std::string error) {
-  world_.Trace("java_error", {{"class", class_name}, {"method", member}, {"error", error}});
+  world_.Trace(device::trace::kJavaError, {{device::trace::field::kClass, class_name}, {device::trace::field::kMethod, member}, {device::trace::field::kError, error}});
   throw device::JavaException(error);
 }
 
@@ -237,7 +240,7 @@ const SimJavaBridge::ObjectRecord& SimJavaBridge::ObjectArg(std::string_view cla
 void SimJavaBridge::SwitchTorch(bool on, std::string_view method, const Args& args) {
   ObjectArg(kTorchClass, method, args, kActivityClass);
   torch_on_ = on;
-  world_.Trace("torch", {{"value", on ? "on" : "off"}});
+  world_.Trace(device::trace::kTorch, {{device::trace::field::kValue, on ? device::trace::kOn : device::trace::kOff}});
 }
 
 void SimJavaBridge::FindClass(std::string_view class_name) { Class(class_name, {}); }

@@ -1,18 +1,20 @@
 #include "platform/sim/sim_outside_services.h"
 
+#include "platform/device/device_trace.h"
+
 namespace sim {
 
 namespace {
 
-void Setting(engine::World& world, const char* service, const char* setting, nlohmann::ordered_json value) {
-  world.Trace("verbose", {{"service", service}, {"setting", setting}, {"value", std::move(value)}});
+void Setting(engine::World& world, const char* service, const char* setting, engine::TraceValue value) {
+  world.Trace(device::trace::kVerbose, {{device::trace::field::kService, service}, {device::trace::field::kSetting, setting}, {device::trace::field::kValue, value}});
 }
 
 }  // namespace
 
 void SimAppMetrica::SendEventsBuffer() {
   ++flushes_;
-  world_.Trace("flush", {{"service", "AppMetrica"}});
+  world_.Trace(device::trace::kFlush, {{device::trace::field::kService, "AppMetrica"}});
 }
 
 void SimMaxSdk::SetVerboseLogging(bool enabled) {

@@ -4,6 +4,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/device/device_trace.h"
+
 namespace sim {
 
 std::string_view SimPermissions::AnswerName(Answer answer) {
@@ -23,7 +25,7 @@ bool SimPermissions::HasUserAuthorizedPermission(std::string_view permission) {
 }
 
 void SimPermissions::RequestUserPermission(std::string_view permission, device::PermissionCallbacks callbacks) {
-  world_.Trace("permission", {{"asked", permission}});
+  world_.Trace(device::trace::kPermission, {{device::trace::field::kAsked, permission}});
   Request request{std::string(permission), std::move(callbacks)};
   if (auto_answer_) {
     Deliver(std::move(request), *auto_answer_);
@@ -43,7 +45,7 @@ bool SimPermissions::AnswerOldest(Answer answer) {
 void SimPermissions::Deliver(Request request, Answer answer) {
   // The record and the grant happen here, on the main thread; only the
   // callback crosses to the worker.
-  world_.Trace("permission", {{"asked", request.permission}, {"answer", AnswerName(answer)}});
+  world_.Trace(device::trace::kPermission, {{device::trace::field::kAsked, request.permission}, {device::trace::field::kAnswer, AnswerName(answer)}});
   if (answer == Answer::kGrant)
     granted_.insert(request.permission);
   else

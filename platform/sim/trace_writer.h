@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/world.h"
+#include "platform/engine/trace.h"
 
 namespace sim {
 
@@ -14,7 +14,7 @@ namespace sim {
 class TraceWriter : public engine::TraceSink {
  public:
   TraceWriter(std::ostream* json_lines, std::ostream* readable) : json_(json_lines), readable_(readable) {}
-  void Record(const nlohmann::ordered_json& event) override;
+  void Record(const engine::TraceEvent& event) override;
 
   // Keep the events in memory too (tests read them back).
   void KeepEvents(bool keep) { keep_ = keep; }
@@ -22,7 +22,7 @@ class TraceWriter : public engine::TraceSink {
   size_t Count() const { return count_; }
 
   // "  12  0.200s  sound   clip=shot path=Gameplay/Weapon"
-  static std::string Readable(const nlohmann::ordered_json& event);
+  static std::string Readable(const engine::TraceEvent& event);
 
  private:
   std::ostream* json_;

@@ -98,16 +98,18 @@ TEST(SoundPlayerTest, EveryEventGoesOnToTheSinkBehind) {
 
 TEST(SoundPlayerTest, EventsThatAreNotAPlayableSoundPlayNothing) {
   Rig rig;
-  const std::vector<Json> events{
-      Json{{"type", "log"}, {"clip", "revolver_shot"}},
-      Json{{"type", "sound"}},
-      Json{{"type", "sound"}, {"clip", ""}},
-      Json{{"type", "sound"}, {"clip", 12}},
-      Json{{"type", 3}, {"clip", "revolver_shot"}},
-      Json{{"clip", "revolver_shot"}},
-      Json::array(),
+  const engine::TraceField shot[] = {{"clip", "revolver_shot"}};
+  const engine::TraceField empty[] = {{"clip", ""}};
+  const engine::TraceField number[] = {{"clip", 12}};
+  const engine::TraceValue names[] = {"revolver_shot"};
+  const engine::TraceField list[] = {{"clip", std::span<const engine::TraceValue>(names)}};
+  const engine::TraceField elsewhere[] = {{"sound", "revolver_shot"}};
+  const std::vector<engine::TraceEvent> events{
+      {0, 0, 0, "log", shot},       {0, 0, 0, "sound", {}},   {0, 0, 0, "sound", empty},
+      {0, 0, 0, "sound", number},   {0, 0, 0, "sound", list}, {0, 0, 0, "", shot},
+      {0, 0, 0, "sound_stop", shot}, {0, 0, 0, "sound", elsewhere},
   };
-  for (const Json& event : events) rig.player.Record(event);
+  for (const engine::TraceEvent& event : events) rig.player.Record(event);
   EXPECT_EQ(rig.mixer.Voices(), 0);
   EXPECT_EQ(rig.player.Started(), 0);
   EXPECT_EQ(rig.keeper.Events().size(), events.size());

@@ -70,7 +70,8 @@ TEST_F(PlayerTraceEvents, WritesEveryEventToTheFile) {
   PlayerTrace without_file(nullptr);
   bool lit = false;
   without_file.on_torch = [&lit](bool on) { lit = on; };
-  without_file.Record({{"type", "torch"}, {"value", "on"}});
+  const engine::TraceField on[] = {{"value", "on"}};
+  without_file.Record(engine::TraceEvent{0, 0, 0, "torch", on});
   EXPECT_TRUE(lit) << "without a file the player still hears it";
 }
 

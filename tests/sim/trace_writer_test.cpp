@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,14 +88,96 @@ TEST(TraceWriter, KeptEventsCanBeReadBack) {
 }
 
 TEST(TraceWriter, TheReadableLineShowsFrameTimeTypeAndFields) {
-  nlohmann::ordered_json e;
-  e["frame"] = 12;
-  e["t"] = 0.2;
-  e["game_t"] = 0.2;
-  e["type"] = "sound";
-  e["clip"] = "shot";
-  e["path"] = "Gameplay/Weapon";
+  const engine::TraceField fields[] = {{"clip", "shot"}, {"path", "Gameplay/Weapon"}};
+  const engine::TraceEvent e{12, 0.2, 0.2, "sound", fields};
   EXPECT_EQ(TraceWriter::Readable(e), "    12     0.200s  sound    clip=shot path=Gameplay/Weapon");
+}
+
+// Every kind of value, as the JSON line and the readable line write it.
+// Numbers keep the writer's formatting: whole numbers bare, reals with the
+// shortest digits that read back the same (a float widened to double shows
+// its binary value), texts escaped in JSON and raw in the readable line.
+struct ValueCase {
+  const char* what;
+  engine::TraceValue value;
+  const char* json;
+  const char* readable;
+};
+
+TEST(TraceWriter, EveryKindOfValueIsWrittenToBothForms) {
+  static const engine::TraceValue kList[] = {1, "two", 3.5, nullptr};
+  static const engine::TraceValue kNames[] = {"Image", "Button"};
+  static const engine::TraceField kInner[] = {{"path", "Canvas/Fire"}, {"active", true},
+                                              {"components", std::span<const engine::TraceValue>(kNames)}};
+  const ValueCase cases[] = {
+      {"null", nullptr, "null", "null"},
+      {"true", true, "true", "true"},
+      {"false", false, "false", "false"},
+      {"zero", 0, "0", "0"},
+      {"negative int", -42, "-42", "-42"},
+      {"int64", int64_t{9007199254740993}, "9007199254740993", "9007199254740993"},
+      {"unsigned", size_t{7}, "7", "7"},
+      {"whole double", 1.0, "1.0", "1.0"},
+      {"rounded time", 0.016667, "0.016667", "0.016667"},
+      {"third", 1.0 / 3.0, "0.3333333333333333", "0.3333333333333333"},
+      {"float", 0.1f, "0.10000000149011612", "0.10000000149011612"},
+      {"negative float", -2.5f, "-2.5", "-2.5"},
+      {"tiny", 1e-7, "1e-07", "1e-07"},
+      {"text", "shot", R"("shot")", "shot"},
+      {"empty text", "", R"("")", ""},
+      {"escaped text", "say \"hi\"\n\tnow", R"("say \"hi\"\n\tnow")", "say \"hi\"\n\tnow"},
+      {"utf-8 text", "caf\xc3\xa9", "\"caf\xc3\xa9\"", "caf\xc3\xa9"},
+      {"empty list", std::span<const engine::TraceValue>(), "[]", "[]"},
+      {"list", std::span<const engine::TraceValue>(kList), R"([1,"two",3.5,null])", R"([1,"two",3.5,null])"},
+      {"object", std::span<const engine::TraceField>(kInner),
+       R"({"path":"Canvas/Fire","active":true,"components":["Image","Button"]})",
+       R"({"path":"Canvas/Fire","active":true,"components":["Image","Button"]})"},
+  };
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::World world;
+    std::ostringstream json, readable;
+    TraceWriter writer(&json, &readable);
+    world.SetTraceSink(&writer);
+    world.Trace("probe", {{"v", c.value}});
+    EXPECT_EQ(json.str(), std::string(R"({"frame":0,"t":0.0,"game_t":0.0,"type":"probe","v":)") + c.json + "}\n");
+    EXPECT_EQ(readable.str(), std::string("     0     0.000s  probe    v=") + c.readable + "\n");
+  }
+}
+
+// The stamp's names belong to the stamp: a field of the same name keeps its
+// value beside it, under the name with "_", in its own place among the fields.
+TEST(TraceWriter, FieldsNamedLikeTheStampAreKeptUnderANameOfTheirOwn) {
+  struct Case {
+    const char* name;
+    const char* kept_as;
+  };
+  for (const Case& c : {Case{"frame", "frame_"}, Case{"t", "t_"}, Case{"game_t", "game_t_"}, Case{"type", "type_"},
+                        Case{"frames", "frames"}, Case{"type_", "type_"}}) {
+    SCOPED_TRACE(c.name);
+    engine::World world;
+    FrameDriver driver(world);
+    driver.RunFor(0.05);
+    std::ostringstream json, readable;
+    TraceWriter writer(&json, &readable);
+    world.SetTraceSink(&writer);
+    world.Trace("ad", {{"unit", "x"}, {c.name, "banner"}, {"attempt", 2}});
+    auto event = nlohmann::ordered_json::parse(json.str());
+    EXPECT_THAT(Keys(event), ElementsAre("frame", "t", "game_t", "type", "unit", c.kept_as, "attempt"));
+    EXPECT_EQ(event["type"], "ad");
+    EXPECT_EQ(event["frame"], 3);
+    EXPECT_EQ(event[c.kept_as], "banner");
+    EXPECT_THAT(readable.str(), HasSubstr(std::string(" unit=x ") + c.kept_as + "=banner attempt=2"));
+  }
+}
+
+TEST(TraceWriter, WithNoStreamAndNothingKeptNoJsonIsMade) {
+  engine::World world;
+  TraceWriter writer(nullptr, nullptr);
+  world.SetTraceSink(&writer);
+  world.Log("counted");
+  EXPECT_EQ(writer.Count(), 1u);
+  EXPECT_TRUE(writer.Events().empty());
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ Journal From(const Journal& journal, std::string_view name);
 // A trace sink that keeps every event for the test to read back.
 class TraceKeeper : public TraceSink {
  public:
-  void Record(const nlohmann::ordered_json& event) override { events_.push_back(event); }
+  // Kept as the trace file would have it, the way tests read events back.
+  void Record(const TraceEvent& event) override { events_.push_back(nlohmann::ordered_json::parse(TraceJson(event))); }
   const std::vector<nlohmann::ordered_json>& Events() const { return events_; }
   std::vector<nlohmann::ordered_json> OfType(std::string_view type) const;
   // The texts of the `log` events at level "error".

@@ -5,19 +5,15 @@ namespace desktop {
 SoundPlayer::SoundPlayer(SoundBank& bank, Mixer& mixer, engine::TraceSink* next)
     : bank_(bank), mixer_(mixer), next_(next) {}
 
-void SoundPlayer::Record(const nlohmann::ordered_json& event) {
-  auto type = event.find("type");
-  if (type != event.end() && type->is_string()) {
-    const std::string& kind = type->get_ref<const std::string&>();
-    if (kind == "sound") {
-      auto clip = event.find("clip");
-      if (clip != event.end() && clip->is_string() && !clip->get_ref<const std::string&>().empty()) {
-        mixer_.Play(bank_.Get(clip->get_ref<const std::string&>()));
-        ++started_;
-      }
-    } else if (kind == "pause" || kind == "quit") {
-      mixer_.StopAll();
+void SoundPlayer::Record(const engine::TraceEvent& event) {
+  namespace trace = engine::trace;
+  if (event.type == trace::kSound) {
+    if (std::string_view clip = event.Text(trace::field::kClip); !clip.empty()) {
+      mixer_.Play(bank_.Get(clip));
+      ++started_;
     }
+  } else if (event.type == trace::kPause || event.type == trace::kQuit) {
+    mixer_.StopAll();
   }
   if (next_) next_->Record(event);
 }

@@ -27,7 +27,7 @@ class SoundPlayer : public engine::TraceSink {
   // on first use (a few milliseconds for the longest), so fill the bank at
   // start-up with every name the content uses.
   SoundPlayer(SoundBank& bank, Mixer& mixer, engine::TraceSink* next = nullptr);
-  void Record(const nlohmann::ordered_json& event) override;
+  void Record(const engine::TraceEvent& event) override;
   // How many clips it has started.
   int Started() const { return started_; }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/device/haptics.h"
-#include "platform/engine/world.h"
+#include "platform/engine/trace.h"
 #include "platform/sim/trace_writer.h"
 
 namespace desktop {
@@ -23,7 +23,7 @@ class PlayerTrace : public engine::TraceSink {
   std::function<void(device::HapticImpact)> on_haptic;
   std::function<void(bool on)> on_torch;
 
-  void Record(const nlohmann::ordered_json& event) override;
+  void Record(const engine::TraceEvent& event) override;
 
   // The permissions asked and not answered yet, oldest first.
   const std::deque<std::string>& OpenQuestions() const { return questions_; }

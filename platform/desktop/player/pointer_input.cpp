@@ -4,6 +4,7 @@
 
 #include "platform/desktop/render/draw_order.h"
 #include "platform/engine/media.h"
+#include "platform/sim/sim_trace.h"
 
 namespace desktop {
 
@@ -70,12 +71,21 @@ const char* ActionName(PointerAction::Kind kind) {
 
 engine::Input::Result ApplyPointerAction(engine::World& world, const PointerAction& action) {
   using Kind = PointerAction::Kind;
-  nlohmann::ordered_json fields = {{"action", ActionName(action.kind)}, {"path", action.path}};
-  if (action.kind == Kind::kSlide) fields["value"] = action.value;
+  namespace trace = sim::trace;
+  // What the input was and what it did, in that order; a slide says where
+  // to before the result.
+  auto record = [&](std::string_view result) {
+    const engine::TraceField action_name{trace::field::kAction, ActionName(action.kind)};
+    const engine::TraceField path{trace::field::kPath, action.path};
+    const engine::TraceField outcome{trace::field::kResult, result};
+    if (action.kind == Kind::kSlide)
+      world.Trace(trace::kInput, {action_name, path, {trace::field::kValue, action.value}, outcome});
+    else
+      world.Trace(trace::kInput, {action_name, path, outcome});
+  };
   GameObject* target = action.target.Get();
   if (!target) {
-    fields["result"] = "gone";
-    world.Trace("input", std::move(fields));
+    record(trace::kGone);
     return engine::Input::Result::kHidden;
   }
   engine::Input::Result result = engine::Input::Result::kNoControl;
@@ -93,8 +103,7 @@ engine::Input::Result ApplyPointerAction(engine::World& world, const PointerActi
       result = engine::Input::SetSlider(*target, action.value);
       break;
   }
-  fields["result"] = engine::Input::ResultName(result);
-  world.Trace("input", std::move(fields));
+  record(engine::Input::ResultName(result));
   return result;
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/engine/trace.h"
+
+// The trace events of what drives the simulated phone from outside: a
+// scenario's steps, the input a scenario or the player's pointer gives, and
+// the object tree a scenario asks for.
+namespace sim::trace {
+
+inline constexpr std::string_view kStep = "step";
+inline constexpr std::string_view kInput = "input";
+inline constexpr std::string_view kTree = "tree";
+
+namespace field {
+using namespace engine::trace::field;
+inline constexpr std::string_view kLine = "line";
+inline constexpr std::string_view kResult = "result";
+inline constexpr std::string_view kObjects = "objects";
+inline constexpr std::string_view kActive = "active";
+inline constexpr std::string_view kComponents = "components";
+}  // namespace field
+
+// The result of input that found its object gone.
+inline constexpr std::string_view kGone = "gone";
+
+}  // namespace sim::trace
