@@ -241,7 +241,7 @@ FlashScript& BuildFlashLayer(GameObject& screen) {
 
   auto& image = AddPicture(Widget(layer, "Flash", kFullScreen), "white", engine::Color{1, 1, 1, 0});
   image.raycast_target = false;
-  image.trace_color_as = "flash";
+  image.trace_color_as = kFlashTrace;
   flash.Flash = image;
 
   constexpr std::array<Rect, kBrokenGlassPieces> kCracks = {

@@ -28,6 +28,9 @@ void BuildGameplayScreen(engine::World& world, const WeaponCatalogue& catalogue)
 inline constexpr std::string_view kReloadLabel = "Out of ammo! Reload to keep firing.";
 inline constexpr std::string_view kReloadCaption = "Reload";
 
+// The trace event of the screen flash's colour: path, r, g, b, a.
+inline constexpr std::string_view kFlashTrace = "flash";
+
 // The slider of the tazer's flash colour runs over six colour bands.
 inline constexpr float kColourSliderMax = 1530;
 

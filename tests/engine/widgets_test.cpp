@@ -153,7 +153,37 @@ TEST(WidgetTrace, TextOpacityAndTracedColoursAreRecordedOnChangeButNotWhileBuilt
   EXPECT_EQ(trace.OfType("text")[0]["value"], "00:04");
 }
 
-// ---------------------------------------------------------------- sliders
+TEST(WidgetTrace, APictureChangeIsRecordedOnceItIsNewsButNotWhileBuilt) {
+  World world;
+  TraceKeeper trace;
+  world.SetTraceSink(&trace);
+  world.RegisterScene("Screen", [](World& w) {
+    GameObject& panel = w.CreateObject("Panel");
+    w.CreateObject("Focus", &panel).AddComponent<Image>("focus_off").SetSprite("focus_on");
+  });
+  const Template badge{"Badge", [](GameObject& root) { root.AddComponent<Image>("star").SetSprite("star_gold"); }};
+  world.Launch("Screen");
+  world.Instantiate(badge);
+  EXPECT_THAT(trace.OfType("picture"), IsEmpty()) << "what a build lays out is no change";
+
+  auto& focus = *world.Find("Panel/Focus")->GetComponent<Image>();
+  EXPECT_EQ(focus.Sprite(), "focus_on");
+  focus.SetSprite("focus_off");
+  focus.SetSprite("focus_off");  // the same picture: nothing changed
+  focus.SetSprite("focus_on");
+  auto pictures = trace.OfType("picture");
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(pictures[0]["path"], "Panel/Focus");
+  EXPECT_EQ(pictures[0]["value"], "focus_off");
+  EXPECT_EQ(pictures[1]["value"], "focus_on");
+  EXPECT_EQ(focus.Sprite(), "focus_on");
+
+  world.SetTraceSink(nullptr);
+  focus.SetSprite("focus_off");
+  EXPECT_EQ(focus.Sprite(), "focus_off") << "with no sink the picture still changes";
+  EXPECT_EQ(trace.OfType("picture").size(), 2u);
+}
+
 
 TEST(Sliders, AValueIsClampedToTheRangeAndRoundedForWholeNumbers) {
   struct Case {
@@ -390,6 +420,54 @@ TEST(AudioSources, AClipPlaysForItsLengthOfRealTime) {
   EXPECT_TRUE(source.IsPlaying());
   source.Stop();
   EXPECT_FALSE(source.IsPlaying());
+}
+
+// A stop is recorded when it cuts a sound short, with the clip it cut: the
+// one playing, which for a one-shot is not the source's own clip.
+TEST(AudioSources, AStopThatCutsASoundShortIsRecorded) {
+  struct Case {
+    const char* what;
+    void (*before_stop)(World&, AudioSource&);
+    std::vector<std::string> cut;  // clips of the sound_stop events
+  };
+  const Case cases[] = {
+      {"while the clip plays", [](World& w, AudioSource& a) { a.Play(), RunFrames(w, 10); }, {"shot"}},
+      {"a one-shot", [](World&, AudioSource& a) { a.PlayOneShot(AudioClip{"reload", 0.2f}); }, {"reload"}},
+      {"a loop long past its length",
+       [](World& w, AudioSource& a) {
+         a.loop = true;
+         a.Play();
+         RunFrames(w, 120);
+       },
+       {"shot"}},
+      {"never played", [](World&, AudioSource&) {}, {}},
+      {"after the clip ended", [](World& w, AudioSource& a) { a.Play(), RunFrames(w, 31); }, {}},
+      {"stopped already", [](World&, AudioSource& a) { a.Play(), a.Stop(); }, {"shot"}},
+      {"hidden while it played",
+       [](World&, AudioSource& a) {
+         a.Play();
+         a.Object().SetActive(false);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    TraceKeeper trace;
+    world.SetTraceSink(&trace);
+    GameObject& parent = world.CreateObject("Shell");
+    auto& source = world.CreateObject("Sound", &parent).AddComponent<AudioSource>();
+    source.clip = AudioClip{"shot", 0.5f};
+    c.before_stop(world, source);
+    source.Stop();
+    std::vector<std::string> cut;
+    for (const auto& e : trace.OfType("sound_stop")) {
+      EXPECT_EQ(e["path"], "Shell/Sound");
+      cut.push_back(e["clip"]);
+    }
+    EXPECT_EQ(cut, c.cut);
+    EXPECT_FALSE(source.IsPlaying());
+  }
 }
 
 TEST(AudioSources, PlayOnAwakePlaysEachTimeTheSourceIsShown) {
