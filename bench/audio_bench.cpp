@@ -88,6 +88,8 @@ void BM_PlayFromTrace(benchmark::State& state) {
     if (++plays % desktop::Mixer::kMaxVoices == 0) mixer.StopAll();
   }
   world.SetTraceSink(nullptr);
+  // Every play was heard: 1 here, or the figure measures a silent shortcut.
+  state.counters["heard_per_play"] = benchmark::Counter(player.Started(), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PlayFromTrace);
 
