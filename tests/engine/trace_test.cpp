@@ -17,6 +17,8 @@ using ::testing::ElementsAre;
 TEST(TraceValues, EachKindReadsBackAsItselfAndAsNothingElse) {
   const TraceValue items[] = {1, 2};
   const TraceField inner[] = {{"x", 1}};
+  // A value views its text, so the text outlives the table.
+  const std::string path = "Canvas/Fire";
   struct Case {
     const char* what;
     TraceValue value;
@@ -38,7 +40,7 @@ TEST(TraceValues, EachKindReadsBackAsItselfAndAsNothingElse) {
       {"double", 2.25, TraceValue::Kind::kDouble, false, 0, 2.25, "", 0, 0},
       // A literal is text, never the flag its pointer would convert to.
       {"literal", "on", TraceValue::Kind::kText, false, 0, 0, "on", 0, 0},
-      {"string", std::string("Canvas/Fire"), TraceValue::Kind::kText, false, 0, 0, "Canvas/Fire", 0, 0},
+      {"string", path, TraceValue::Kind::kText, false, 0, 0, "Canvas/Fire", 0, 0},
       {"list", std::span<const TraceValue>(items), TraceValue::Kind::kList, false, 0, 0, "", 2, 0},
       {"object", std::span<const TraceField>(inner), TraceValue::Kind::kObject, false, 0, 0, "", 0, 1},
   };
