@@ -4,14 +4,17 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <span>
+
+#include "platform/engine/content_reader.h"
 
 namespace scenes {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+namespace content = engine::content;
+using Json = content::Json;
+using content::FieldReader;
 
 constexpr std::array<std::string_view, 10> kWeaponTypesNames = {"Pistol", "Smg",  "Rifle", "Sniper", "Grenade",
                                                                 "Taser",  "Bomb", "Rpg",   "Lmg",    "Shortgun"};
@@ -92,144 +95,11 @@ std::string KindsText(unsigned kinds) {
 }
 
 std::string ListText(std::span<const std::string_view> names, std::string_view last_joint = " or ") {
-  std::string text;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? std::string(last_joint) : ", ";
-    text += '"' + std::string(names[i]) + '"';
-  }
-  return text;
+  return content::QuotedList(names, last_joint);
 }
 
 // What was found, short enough to sit inside a one-line message.
-std::string Shown(const Json& value) {
-  std::string text = value.dump();
-  constexpr size_t kLongest = 40;
-  if (text.size() > kLongest) text = text.substr(0, kLongest - 3) + "...";
-  return text;
-}
-
-bool IsAssetId(const std::string& id) {
-  return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
-  });
-}
-
-// Reads the fields of one JSON object; every complaint names the file, the
-// record and the field.
-class FieldReader {
- public:
-  FieldReader(std::string where, const Json& object, std::string field_prefix = {})
-      : where_(std::move(where)), object_(object), field_prefix_(std::move(field_prefix)) {}
-
-  [[noreturn]] void Fail(std::string_view field, const std::string& what) const {
-    throw CatalogueError(where_ + "field \"" + field_prefix_ + std::string(field) + "\" " + what);
-  }
-
-  bool Has(std::string_view field) const { return object_.contains(field); }
-
-  const Json& Required(std::string_view field, std::string_view expected) const {
-    auto it = object_.find(field);
-    if (it == object_.end()) Fail(field, "is missing; it must be " + std::string(expected));
-    return *it;
-  }
-
-  std::string Text(std::string_view field) const {
-    constexpr std::string_view kExpected = "a non-empty text";
-    const Json& v = Required(field, kExpected);
-    if (!v.is_string() || v.get<std::string>().empty()) Wrong(field, kExpected, v);
-    return v.get<std::string>();
-  }
-
-  // A picture or a sound clip: names that the player looks up, so no blanks
-  // or punctuation that a file name could not carry.
-  std::string AssetId(std::string_view field, std::string_view what) const {
-    const std::string expected = std::string(what) + " (letters, digits, '_', '-' or '.')";
-    const Json& v = Required(field, expected);
-    if (!v.is_string() || !IsAssetId(v.get<std::string>())) Wrong(field, expected, v);
-    return v.get<std::string>();
-  }
-
-  int WholeNumber(std::string_view field, int64_t min, int64_t max) const {
-    const std::string expected = "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
-    const Json& v = Required(field, expected);
-    int64_t n = 0;
-    bool whole = false;
-    if (v.is_number_unsigned()) {
-      whole = v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-      if (whole) n = static_cast<int64_t>(v.get<uint64_t>());
-    } else if (v.is_number_integer()) {
-      whole = true;
-      n = v.get<int64_t>();
-    }
-    if (!whole || n < min || n > max) Wrong(field, expected, v);
-    return static_cast<int>(n);
-  }
-
-  // A number that a 32-bit float holds and `fits` accepts.
-  float Number(std::string_view field, std::string_view expected, bool (*fits)(double)) const {
-    const Json& v = Required(field, expected);
-    if (!v.is_number() || !std::isfinite(v.get<double>()) ||
-        std::abs(v.get<double>()) > std::numeric_limits<float>::max() || !fits(v.get<double>()))
-      Wrong(field, expected, v);
-    return static_cast<float>(v.get<double>());
-  }
-  float PositiveNumber(std::string_view field) const {
-    return Number(field, "a positive number", [](double x) { return x > 0; });
-  }
-  float NonNegativeNumber(std::string_view field) const {
-    return Number(field, "a number, 0 or more", [](double x) { return x >= 0; });
-  }
-  float AnyNumber(std::string_view field) const {
-    return Number(field, "a number", [](double) { return true; });
-  }
-
-  bool Flag(std::string_view field) const {
-    const Json& v = Required(field, "true or false");
-    if (!v.is_boolean()) Wrong(field, "true or false", v);
-    return v.get<bool>();
-  }
-
-  bool FlagOr(std::string_view field, bool fallback) const { return Has(field) ? Flag(field) : fallback; }
-
-  engine::Color Colour(std::string_view field) const {
-    constexpr std::string_view kExpected = "a colour: four numbers from 0 to 1 (red, green, blue, alpha)";
-    const Json& v = Required(field, kExpected);
-    if (!v.is_array() || v.size() != 4) Wrong(field, kExpected, v);
-    std::array<float, 4> c{};
-    for (size_t i = 0; i < 4; ++i) {
-      if (!v[i].is_number() || !(v[i].get<double>() >= 0 && v[i].get<double>() <= 1)) Wrong(field, kExpected, v);
-      c[i] = static_cast<float>(v[i].get<double>());
-    }
-    return {c[0], c[1], c[2], c[3]};
-  }
-
-  int Choice(std::string_view field, std::span<const std::string_view> names) const {
-    const std::string expected = "one of " + ListText(names);
-    const Json& v = Required(field, expected);
-    if (v.is_string())
-      for (size_t i = 0; i < names.size(); ++i)
-        if (v.get<std::string>() == names[i]) return static_cast<int>(i);
-    Wrong(field, expected, v);
-  }
-
-  // Fields that this record does not know: typos must not pass silently.
-  void NoOtherFields(std::span<const std::string_view> known, std::string_view record) const {
-    for (const auto& [key, value] : object_.items())
-      if (std::find(known.begin(), known.end(), key) == known.end())
-        throw CatalogueError(where_ + "unknown field \"" + field_prefix_ + key + "\"; the fields of " +
-                             std::string(record) + " are " + ListText(known, " and "));
-  }
-
- private:
-  [[noreturn]] void Wrong(std::string_view field, std::string_view expected, const Json& found) const {
-    Fail(field, "must be " + std::string(expected) + ", not " + Shown(found));
-  }
-
-  std::string where_;
-  const Json& object_;
-  std::string field_prefix_;
-};
+std::string Shown(const Json& value) { return content::Shown(value, 40); }
 
 std::string WeaponWhere(std::string_view file, size_t index, const std::string& name) {
   std::string where = std::string(file) + ": weapon " + std::to_string(index);
@@ -247,7 +117,9 @@ std::vector<std::string_view> FieldsOf(unsigned kind) {
 
 void CheckWeaponFieldNames(const FieldReader& r, const Json& object, const std::string& where, WeaponType kind) {
   const unsigned bit = KindBit(kind);
-  for (const auto& [key, value] : object.items()) {
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    // A plain reference, not a structured binding: the lambda below captures it.
+    const std::string& key = it.key();
     auto rule =
         std::find_if(kWeaponFields.begin(), kWeaponFields.end(), [&](const FieldRule& f) { return f.name == key; });
     if (rule == kWeaponFields.end())
@@ -387,16 +259,9 @@ int WeaponCatalogue::LargestGunLoad() const {
 
 WeaponCatalogue ParseWeaponCatalogue(std::string_view file_name, std::string_view text) {
   const std::string file(file_name);
-  Json root;
-  try {
-    root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // Drop the library's own "[json.exception.parse_error.101] " tag.
-    std::string what = e.what();
-    if (size_t end = what.find("] "); what.rfind("[json.exception", 0) == 0 && end != std::string::npos)
-      what = what.substr(end + 2);
-    throw CatalogueError(file + ": not valid JSON: " + what);
-  }
+  content::Parsed parsed = content::ParseJson(text);
+  if (!parsed.Ok()) throw CatalogueError(file + ": not valid JSON: " + content::WithoutParserTag(parsed.error));
+  const Json& root = parsed.value;
   if (!root.is_object())
     throw CatalogueError(file + ": must be a JSON object with " + ListText(kTopFields) + ", not " + Shown(root));
   FieldReader top(file + ": ", root);

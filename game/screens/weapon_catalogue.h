@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/weapons/weapon_types.h"
+#include "platform/engine/content_reader.h"
 #include "platform/engine/math.h"
 
 // The display type of a catalogue weapon; its name, upper-cased, is the type
@@ -105,10 +106,7 @@ struct WeaponCatalogue {
 
 // A catalogue that does not hold together; what() is one line naming the
 // file, the weapon and the field, and what was expected.
-class CatalogueError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using CatalogueError = engine::content::ContentError;
 
 // Reads a catalogue from JSON text; `file_name` only names it in errors.
 // Throws CatalogueError.

@@ -168,7 +168,7 @@ struct BadArt {
   const char* message;
   bool prefix_only = false;  // the JSON parser's own words follow
 };
-void PrintTo(const BadArt& bad, std::ostream* out) { *out << bad.text; }
+void PrintTo(const BadArt& bad, std::ostream* out) { *out << std::string(bad.text).substr(0, 80); }
 
 class ArtParseErrors : public testing::TestWithParam<BadArt> {};
 
@@ -187,6 +187,12 @@ TEST_P(ArtParseErrors, NameTheFileThePictureAndWhatWasExpected) {
   }
 }
 
+// Lists nested far deeper than any description needs: 100,000 levels.
+const char* DeepNesting() {
+  static const std::string text = R"({"pictures": {"a": )" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+  return text.c_str();
+}
+
 #define SHAPE(s) R"({"pictures": {"a": [)" s R"(]}})"
 #define PATTERN(p) R"({"pictures": {}, "patterns": {"p": )" p R"(}})"
 
@@ -194,6 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ArtParseErrors,
     testing::Values(
         BadArt{"{", "art.json: not JSON: [json.exception.parse_error", true},
+        BadArt{R"({"pictures": {"a": [{"rect": [0, 0, 1e400, 1], "color": [1, 1, 1, 1]}]}})",
+               "art.json: not JSON: number overflow parsing '1e400'; expected numbers that fit a double (at most "
+               "about 1.8e308)"},
+        BadArt{DeepNesting(),
+               "art.json: not JSON: lists and objects nest deeper than 512 levels at line 1, column 530; expected at "
+               "most 512"},
         BadArt{"[]", R"(art.json: expected an object with "pictures" and "patterns", not [])"},
         BadArt{R"({"pictures": {}, "extra": 1})",
                R"(art.json: unknown key "extra"; the top level takes "pictures" and "patterns")"},

@@ -229,6 +229,40 @@ TEST(WeaponCatalogue, TextThatIsNotJsonSaysWhere) {
   }
 }
 
+// Text the parser must turn into one line rather than a crash: a number no
+// double holds (which the JSON library reports by an exception of another
+// kind than a syntax error), and nesting deep enough to exhaust the stack.
+struct BadText {
+  const char* what;
+  std::string text;
+  std::string message;
+};
+
+void PrintTo(const BadText& bad, std::ostream* os) { *os << bad.what; }
+
+class WeaponCatalogueTextErrors : public testing::TestWithParam<BadText> {};
+
+TEST_P(WeaponCatalogueTextErrors, AreOneLineNamingTheFile) {
+  const BadText& bad = GetParam();
+  try {
+    ParseWeaponCatalogue("t.json", bad.text);
+    FAIL() << "no error";
+  } catch (const CatalogueError& e) {
+    EXPECT_EQ(e.what(), bad.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WeaponCatalogueTextErrors,
+    testing::Values(
+        BadText{"number_too_large", R"({"totalUnlockedWeapons": 1e400, "weapons": []})",
+                "t.json: not valid JSON: number overflow parsing '1e400'; expected numbers that fit a double (at "
+                "most about 1.8e308)"},
+        BadText{"nesting_100000_deep", "{\"weapons\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+                "t.json: not valid JSON: lists and objects nest deeper than 512 levels at line 1, column 524; "
+                "expected at most 512"}),
+    [](const testing::TestParamInfo<BadText>& info) { return std::string(info.param.what); });
+
 // The shipped file, as the binary carries it.
 class ShippedCatalogue : public testing::Test {
  protected:

@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <numbers>
 #include <span>
 #include <utility>
+
+#include "platform/engine/content_reader.h"
 
 namespace desktop {
 
@@ -21,7 +22,8 @@ std::string_view BuiltInArtInterfaceText();
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+namespace content = engine::content;
+using Json = content::Json;
 using Shape = ArtLibrary::Shape;
 using Pattern = ArtLibrary::Pattern;
 using Contour = std::vector<PointF>;
@@ -48,62 +50,41 @@ constexpr std::array<std::pair<const char*, Pattern::Kind>, 8> kPatternKinds = {
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw ArtError(where + ": " + what); }
 
 // The offending value as the message shows it: short, on one line.
-std::string Show(const Json& value) {
-  std::string text = value.dump();
-  constexpr size_t kLongest = 60;
-  if (text.size() > kLongest) text = text.substr(0, kLongest - 3) + "...";
-  return text;
-}
+std::string Show(const Json& value) { return content::Shown(value, 60); }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // "a", "b" and "c"
 std::string KeyList(std::initializer_list<const char*> keys) {
-  std::string out;
-  size_t i = 0;
-  for (const char* key : keys) {
-    if (i) out += i + 1 == keys.size() ? " and " : ", ";
-    out += Quoted(key);
-    ++i;
-  }
-  return out;
+  const std::vector<std::string_view> names(keys.begin(), keys.end());
+  return content::QuotedList(names, " and ");
 }
 
 void AllowKeys(const Json& object, std::initializer_list<const char*> allowed, const std::string& where,
                std::string_view owner) {
-  for (const auto& [key, value] : object.items()) {
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    // A plain reference, not a structured binding: the lambda below captures it.
+    const std::string& key = it.key();
     const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return key == k; });
     if (!known) Fail(where, "unknown key " + Quoted(key) + "; " + std::string(owner) + " takes " + KeyList(allowed));
   }
 }
 
-bool IsName(std::string_view s) {
-  if (s.empty()) return false;
-  return std::all_of(s.begin(), s.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
-  });
-}
+bool IsName(std::string_view s) { return content::IsAssetName(s); }
 
 bool IsWord(std::string_view s) {
   if (s.empty()) return false;
   return std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
 }
 
-bool Number(const Json& v, double* out) {
-  if (!v.is_number()) return false;
-  *out = v.get<double>();
-  return std::isfinite(*out);
-}
+bool Number(const Json& v, double* out) { return content::FiniteNumber(v, out); }
 
 bool InUnit(double v) { return v >= -kSlack && v <= 1 + kSlack; }
 
 engine::Color ReadColor(const Json& v, const std::string& where, const std::string& key) {
-  std::array<double, 4> c{};
-  bool ok = v.is_array() && v.size() == 4;
-  for (size_t i = 0; ok && i < 4; ++i) ok = Number(v[i], &c[i]) && c[i] >= 0 && c[i] <= 1;
-  if (!ok) Fail(where, Quoted(key) + " must be [red, green, blue, alpha], each 0 to 1, not " + Show(v));
-  return {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3])};
+  std::optional<engine::Color> colour = content::ColourOf(v);
+  if (!colour) Fail(where, Quoted(key) + " must be [red, green, blue, alpha], each 0 to 1, not " + Show(v));
+  return *colour;
 }
 
 std::vector<PointF> ReadPoints(const Json& v, size_t least, const std::string& where, const char* key) {
@@ -744,14 +725,9 @@ class Painter {
 
 ArtLibrary ArtLibrary::Parse(std::string_view json_text, std::string_view file_name) {
   const std::string file(file_name);
-  Json root;
-  try {
-    root = Json::parse(json_text);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    std::replace(what.begin(), what.end(), '\n', ' ');
-    Fail(file, "not JSON: " + what);
-  }
+  content::Parsed parsed = content::ParseJson(json_text);
+  if (!parsed.Ok()) Fail(file, "not JSON: " + parsed.error);
+  const Json& root = parsed.value;
   if (!root.is_object()) Fail(file, "expected an object with \"pictures\" and \"patterns\", not " + Show(root));
   AllowKeys(root, {"pictures", "patterns"}, file, "the top level");
   if (!root.contains("pictures")) Fail(file, "expected \"pictures\": an object of picture ids to lists of shapes");

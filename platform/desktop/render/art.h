@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/desktop/render/canvas.h"
+#include "platform/engine/content_reader.h"
 #include "platform/engine/math.h"
 #include "platform/engine/widgets.h"
 
@@ -25,10 +26,7 @@ struct PictureDraw {
 
 // A picture description that does not hold together; the message is one
 // line naming the file, the picture and what was expected.
-class ArtError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using ArtError = engine::content::ContentError;
 
 // The app's pictures, made by the program from small vector descriptions
 // under content/art/ (shapes in a unit square: polygons, rectangles,
