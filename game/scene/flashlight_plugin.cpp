@@ -1,88 +1,62 @@
 #include "game/scene/flashlight_plugin.h"
 
-#include <exception>
-#include <stdexcept>
-#include <variant>
+#include <string>
 
+#include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
 
 namespace {
 
 constexpr const char* kLogPrefix = "Flash Light Exception: ";
-// What a phone without the engine's Java side amounts to: the same as a
-// missing class, so it is reported the same way.
-constexpr const char* kNoBridge = "no Java bridge on this platform";
-constexpr const char* kUnknown = "unknown error";
 
 }  // namespace
 
+template <class Work>
+bool FlashlightPlugin::Guard(Work&& work) {
+  return engine::Guarded(std::forward<Work>(work),
+                         [this](std::string_view failure) { GetWorld().Log(kLogPrefix + std::string(failure)); });
+}
+
 void FlashlightPlugin::Start() {
-  try {
-    device::JavaBridge* bridge = Bridge();
-    if (!bridge) throw std::runtime_error(kNoBridge);
-    bridge->FindClass(kPluginClass);
+  // What a phone without the engine's Java side amounts to: the same as a
+  // missing class, so it is reported the same way.
+  Guard([&] {
+    device::RequireBridge(Bridge()).FindClass(kPluginClass);
     javaObject = kPluginClass;
-  } catch (const std::exception& e) {
-    GetWorld().Log(std::string(kLogPrefix) + e.what());
-  } catch (...) {
-    GetWorld().Log(std::string(kLogPrefix) + kUnknown);
-  }
+  });
 }
 
 void FlashlightPlugin::TurnOn() { CallPlugin("on"); }
 
 void FlashlightPlugin::TurnOff() { CallPlugin("off"); }
 
-std::optional<device::JavaObject> FlashlightPlugin::GetHostActivity() {
-  try {
-    device::JavaBridge* bridge = Bridge();
-    if (!bridge) throw std::runtime_error(kNoBridge);
-    bridge->FindClass(device::kPlayerClass);
-    device::JavaValue field = bridge->GetStatic(device::kPlayerClass, device::kCurrentActivityField);
-    const auto* activity = std::get_if<device::JavaObject>(&field);
-    if (!activity || activity->Null())
-      throw std::runtime_error(std::string(device::kPlayerClass) + "." + std::string(device::kCurrentActivityField) +
-                               " is null");
-    return *activity;
-  } catch (const std::exception& e) {
-    GetWorld().Log(std::string(kLogPrefix) + e.what());
-  } catch (...) {
-    GetWorld().Log(std::string(kLogPrefix) + kUnknown);
-  }
-  return std::nullopt;
+device::JavaLocal FlashlightPlugin::GetHostActivity() {
+  device::JavaLocal activity;
+  Guard([&] {
+    activity = device::CurrentActivity(device::RequireBridge(Bridge()), std::string(device::kPlayerClass) + "." +
+                                                                            std::string(device::kCurrentActivityField) +
+                                                                            " is null");
+  });
+  return activity;
 }
 
 void FlashlightPlugin::CallPlugin(const char* method) {
   // A class missing at start-up is looked for again on every pulse, so each
   // pulse tells what went wrong instead of failing silently.
-  try {
-    device::JavaBridge* bridge = Bridge();
-    if (!bridge) throw std::runtime_error(kNoBridge);
+  const bool found = Guard([&] {
+    device::JavaBridge& bridge = device::RequireBridge(Bridge());
     if (!javaObject) {
-      bridge->FindClass(kPluginClass);
+      bridge.FindClass(kPluginClass);
       javaObject = kPluginClass;
     }
-  } catch (const std::exception& e) {
-    GetWorld().Log(std::string(kLogPrefix) + e.what());
-    return;
-  } catch (...) {
-    GetWorld().Log(std::string(kLogPrefix) + kUnknown);
-    return;
-  }
+  });
+  if (!found) return;
 
   // Without the activity the plug-in has nothing to reach the camera with;
   // GetHostActivity has already said why.
-  std::optional<device::JavaObject> activity = GetHostActivity();
+  const device::JavaLocal activity = GetHostActivity();
   if (!activity) return;
-  device::JavaBridge* bridge = Bridge();
-  try {
-    bridge->CallStatic(*javaObject, method, {*activity});
-  } catch (const std::exception& e) {
-    GetWorld().Log(std::string(kLogPrefix) + e.what());
-  } catch (...) {
-    GetWorld().Log(std::string(kLogPrefix) + kUnknown);
-  }
-  bridge->Release(*activity);
+  Guard([&] { Bridge()->CallStatic(*javaObject, method, {activity.Get()}); });
 }
 
 device::JavaBridge* FlashlightPlugin::Bridge() const {

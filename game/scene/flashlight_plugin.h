@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/device/java_bridge.h"
+#include "platform/device/java_ref.h"
 #include "platform/engine/scene_object.h"
 
 // Switches the camera torch through the torch plug-in on the phone's Java
@@ -22,7 +23,11 @@ class FlashlightPlugin : public engine::Component {
   std::optional<std::string> javaObject;
 
  private:
-  std::optional<device::JavaObject> GetHostActivity();
+  // The activity, held; empty (and the failure logged) when there is none.
+  device::JavaLocal GetHostActivity();
+  // Runs a call to the Java side, logging its failure; says whether it went through.
+  template <class Work>
+  bool Guard(Work&& work);
   void CallPlugin(const char* method);
   device::JavaBridge* Bridge() const;
 };

@@ -1,15 +1,19 @@
 #include "game/shell/game_configurations_script.h"
 
-#include <exception>
-#include <optional>
-#include <stdexcept>
-#include <variant>
+#include <string>
+#include <string_view>
 
 #include "mediation/services/custom_ads_script.h"
 #include "platform/device/java_bridge.h"
+#include "platform/device/java_ref.h"
+#include "platform/engine/app_statics.h"
+#include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
 
 engine::Ref<GameConfigurationsScript> GameConfigurationsScript::I;
+namespace {
+const engine::AppStatic kForgetI([] { GameConfigurationsScript::I = nullptr; });
+}  // namespace
 
 namespace {
 
@@ -64,29 +68,16 @@ void GameConfigurationsScript::Update() {
 
 void GameConfigurationsScript::InternetPanelOkButton() {
   engine::World& world = GetWorld();
-  auto* bridge = world.GetServices().Get<device::JavaBridge>();
-  if (!bridge) {
-    world.Log(std::string(kWifiFailure) + "no Java bridge on this platform");
-    return;
-  }
-  std::optional<device::JavaObject> activity;
-  std::optional<device::JavaObject> intent;
-  try {
-    bridge->FindClass(device::kPlayerClass);
-    device::JavaValue field = bridge->GetStatic(device::kPlayerClass, device::kCurrentActivityField);
-    const auto* found = std::get_if<device::JavaObject>(&field);
-    if (!found || found->Null()) throw std::runtime_error("no current activity");
-    activity = *found;
-    intent = bridge->New(device::kIntentClass, {std::string(device::kWifiSettingsAction)});
-    bridge->Call(*activity, "startActivity", {*intent});
-  } catch (const std::exception& e) {
-    world.Log(std::string(kWifiFailure) + e.what());
-  } catch (...) {
-    world.Log(std::string(kWifiFailure) + "unknown error");
-  }
-  // Whatever got made on the Java side is let go, failure or not.
-  if (intent) bridge->Release(*intent);
-  if (activity) bridge->Release(*activity);
+  // Whatever gets made on the Java side is let go, failure or not.
+  engine::Guarded(
+      [&] {
+        device::JavaBridge& bridge = device::RequireBridge(world.GetServices().Get<device::JavaBridge>());
+        const device::JavaLocal activity = device::CurrentActivity(bridge);
+        const device::JavaLocal intent(bridge,
+                                       bridge.New(device::kIntentClass, {std::string(device::kWifiSettingsAction)}));
+        bridge.Call(activity.Get(), "startActivity", {intent.Get()});
+      },
+      [&](std::string_view failure) { world.Log(std::string(kWifiFailure) + std::string(failure)); });
 }
 
 void GameConfigurationsScript::SetOrientation(bool doLandscape) {

@@ -1,9 +1,10 @@
 #include "mediation/analytics/thread_dispatcher.h"
 
-#include <exception>
 #include <string>
 
 #include "mediation/services/print.h"
+#include "platform/engine/app_statics.h"
+#include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
 
 // Made with the rest of this file's statics, before anything in this file
@@ -21,6 +22,23 @@ ThreadDispatcher::ActionQueue ThreadDispatcher::adEventsQueue;
 // exchange) falls on Enqueue, which takes the lock anyway.
 constinit std::atomic<bool> ThreadDispatcher::adEventsQueueEmpty{true};
 constinit bool ThreadDispatcher::isInitialized = false;
+constinit thread_local ThreadDispatcher::Actions* ThreadDispatcher::drainingNow = nullptr;
+
+namespace {
+const engine::AppStatic kForgetAll(&ThreadDispatcher::ForgetAll);
+}  // namespace
+
+void ThreadDispatcher::ForgetAll() {
+  Actions dropped;
+  {
+    std::lock_guard<ActionQueue> hold(adEventsQueue);
+    dropped = adEventsQueue.TakeAll();
+    adEventsQueueEmpty.store(true, std::memory_order_seq_cst);
+  }
+  isInitialized = false;
+  // `dropped` goes here, outside the lock: what the actions hold may enqueue
+  // as it is destroyed.
+}
 
 ThreadDispatcher::~ThreadDispatcher() {
   // A world's teardown frees its components without OnDisable, and the next
@@ -29,6 +47,12 @@ ThreadDispatcher::~ThreadDispatcher() {
 }
 
 void ThreadDispatcher::Enqueue(std::function<void()> action) {
+  if (drainingNow) {
+    // From an action of the drain running on this thread: it runs in that
+    // same drain, after what the drain has already taken.
+    drainingNow->push_back(std::move(action));
+    return;
+  }
   std::lock_guard<ActionQueue> hold(adEventsQueue);
   adEventsQueue.Push(std::move(action));
   adEventsQueueEmpty.store(false, std::memory_order_seq_cst);
@@ -58,23 +82,30 @@ void ThreadDispatcher::OnDisable() {
 void ThreadDispatcher::Drain() {
   // Nearly every frame has nothing queued; it must not pay for the lock.
   if (adEventsQueueEmpty.load(std::memory_order_seq_cst)) return;
-  // Held while the actions run: one enqueued by an action on this thread
-  // gets in (the lock is re-entrant) and runs in this same drain; another
-  // thread's waits and runs in a later one.
-  std::lock_guard<ActionQueue> hold(adEventsQueue);
-  while (!adEventsQueue.Empty()) {
-    // Off the queue before it runs, so a throwing action is not met again.
-    std::function<void()> action = adEventsQueue.Pop();
-    if (!action) continue;
-    try {
-      action();
-    } catch (const std::exception& e) {
-      ReportFailure(e.what());
-    } catch (...) {
-      ReportFailure("unknown failure");
-    }
+  // A drain started by an action of a drain on this thread: the outer one
+  // runs everything, in order.
+  if (drainingNow) return;
+  // TODO(main thread): check that this is the world's main thread once the
+  // engine records it; the actions touch app state that only it may.
+  Actions batch;
+  {
+    // The lock covers only taking the queue: an action runs without it, so
+    // one that waits for a worker that enqueues cannot deadlock it. The
+    // worker's action waits for a later drain; every action is taken once,
+    // and each thread's in the order it enqueued them.
+    std::lock_guard<ActionQueue> hold(adEventsQueue);
+    batch = adEventsQueue.TakeAll();
+    adEventsQueueEmpty.store(true, std::memory_order_seq_cst);
   }
-  adEventsQueueEmpty.store(true, std::memory_order_seq_cst);
+  drainingNow = &batch;
+  while (!batch.empty()) {
+    // Off the batch before it runs, so a throwing action is not met again.
+    std::function<void()> action = std::move(batch.front());
+    batch.pop_front();
+    if (!action) continue;
+    engine::Guarded(action, [this](std::string_view failure) { ReportFailure(failure); }, "unknown failure");
+  }
+  drainingNow = nullptr;
 }
 
 void ThreadDispatcher::ReportFailure(std::string_view message) {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
-#include <queue>
+#include <deque>
 #include <string_view>
 
 #include "platform/engine/scene_object.h"
@@ -20,7 +20,9 @@ class World;
 // order they were enqueued.
 //
 // The queue is static: it outlives any dispatcher object, and actions
-// enqueued while none exists wait for the first one to drain.
+// enqueued while none exists wait for the first one to drain; but it is the
+// world's (see engine::AppStatics), so what one world left queued never
+// runs in the next.
 class ThreadDispatcher : public engine::Component {
  public:
   ~ThreadDispatcher() override;
@@ -42,28 +44,36 @@ class ThreadDispatcher : public engine::Component {
   // cost of a frame with nothing queued can be measured on its own.
   void Drain();
 
+  // What the last world to go leaves behind, and the first one made finds:
+  // nothing queued, no dispatcher (see engine::AppStatics).
+  static void ForgetAll();
+
  private:
+  using Actions = std::deque<std::function<void()>>;
+
   // The waiting actions together with the lock that guards them, so that
   // locking the queue is literally what the code does: it meets the
   // standard's BasicLockable (hence lock/unlock in lower case) and goes
-  // straight into std::lock_guard. The lock is re-entrant so that an action
-  // run by the drain, which holds it, can enqueue from the main thread.
+  // straight into std::lock_guard. The lock is held only to put an action
+  // in or take the whole queue out, never while an action runs: an action
+  // may wait for a worker that is itself enqueuing.
   class ActionQueue {
    public:
     void lock() { lock_.lock(); }
     void unlock() { lock_.unlock(); }
     // The rest only while locked.
-    void Push(std::function<void()> action) { actions_.push(std::move(action)); }
+    void Push(std::function<void()> action) { actions_.push_back(std::move(action)); }
     bool Empty() const { return actions_.empty(); }
-    std::function<void()> Pop() {
-      std::function<void()> first = std::move(actions_.front());
-      actions_.pop();
-      return first;
+    // Everything queued, in order; the queue is left empty.
+    Actions TakeAll() {
+      Actions all;
+      all.swap(actions_);
+      return all;
     }
 
    private:
-    std::recursive_mutex lock_;
-    std::queue<std::function<void()>> actions_;
+    std::mutex lock_;
+    Actions actions_;
   };
 
   // Where a failing action is told about.
@@ -75,6 +85,10 @@ class ThreadDispatcher : public engine::Component {
   static std::atomic<bool> adEventsQueueEmpty;
   // Main thread only.
   static bool isInitialized;
+  // The actions of the drain running on this thread, if one is: an action
+  // that enqueues from the draining thread adds to them, so its action runs
+  // in the same drain, after those already taken.
+  static thread_local Actions* drainingNow;
 
   // This is the dispatcher whose existence isInitialized tells of, so its
   // end clears the flag; one from another world, or one disabled and

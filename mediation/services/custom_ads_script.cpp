@@ -1,8 +1,12 @@
 #include "mediation/services/custom_ads_script.h"
 
+#include "platform/engine/app_statics.h"
 #include "platform/engine/world.h"
 
 engine::Ref<CustomAdsScript> CustomAdsScript::Instance;
+namespace {
+const engine::AppStatic kForgetInstance([] { CustomAdsScript::Instance = nullptr; });
+}  // namespace
 
 int32_t CustomAdsScript::SeassionNumber() const { return GetWorld().Prefs().GetInt(kSeassionNumberKey, 0); }
 void CustomAdsScript::SetSeassionNumber(int32_t value) { GetWorld().Prefs().SetInt(kSeassionNumberKey, value); }

@@ -1,8 +1,12 @@
 #include "mediation/services/game_links.h"
 
+#include "platform/engine/app_statics.h"
 #include "platform/engine/world.h"
 
 engine::Ref<GameLinks> GameLinks::Instance;
+namespace {
+const engine::AppStatic kForgetInstance([] { GameLinks::Instance = nullptr; });
+}  // namespace
 
 void GameLinks::Awake() {
   if (!Instance) Instance = this;

@@ -2,9 +2,14 @@
 
 #include "mediation/services/custom_ads_script.h"
 #include "mediation/services/sdk_manager.h"
+#include "platform/engine/app_statics.h"
 #include "platform/engine/world.h"
 
+bool InternetChecker::StartCheckingInternetConnection = false;
+
 namespace {
+
+const engine::AppStatic kForgetStarted([] { InternetChecker::StartCheckingInternetConnection = false; });
 
 bool Offline(const engine::World& world) {
   return world.Reachability() == engine::NetworkReachability::NotReachable;

@@ -22,5 +22,5 @@ class InternetChecker : public engine::Component {
   bool DialogueIsOpened = false;
   // Raised by the start-up sequence once it has finished: the watcher
   // leaves the start-up alone.
-  static inline bool StartCheckingInternetConnection = false;
+  static bool StartCheckingInternetConnection;
 };

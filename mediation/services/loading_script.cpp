@@ -1,11 +1,15 @@
 #include "mediation/services/loading_script.h"
 
 #include "mediation/services/plugins_initializer_script.h"
+#include "platform/engine/app_statics.h"
 #include "platform/engine/world.h"
 
 namespace KelvrinMediation {
 
 engine::Ref<LoadingScript> LoadingScript::Instance;
+namespace {
+const engine::AppStatic kForgetInstance([] { LoadingScript::Instance = nullptr; });
+}  // namespace
 
 void LoadingScript::Awake() {
   if (!Instance) Instance = this;

@@ -1,44 +1,37 @@
 #include "mediation/services/sdk_manager.h"
 
-#include <optional>
-#include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "mediation/services/print.h"
+#include "platform/device/java_ref.h"
+#include "platform/engine/app_statics.h"
+#include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
 
 engine::Ref<SDKManager> SDKManager::Instance;
+namespace {
+const engine::AppStatic kForgetInstance([] { SDKManager::Instance = nullptr; });
+}  // namespace
 
 namespace {
 
 // The phone's side of every device service: the Java bridge, or a failure
 // the caller logs like any Java one.
 device::JavaBridge& Bridge(engine::World& world) {
-  auto* bridge = world.GetServices().Get<device::JavaBridge>();
-  if (!bridge) throw std::runtime_error("no Java bridge on this platform");
-  return *bridge;
-}
-
-device::JavaObject CurrentActivity(device::JavaBridge& bridge) {
-  bridge.FindClass(device::kPlayerClass);
-  device::JavaValue field = bridge.GetStatic(device::kPlayerClass, device::kCurrentActivityField);
-  const auto* activity = std::get_if<device::JavaObject>(&field);
-  if (!activity || activity->Null()) throw std::runtime_error("no current activity");
-  return *activity;
+  return device::RequireBridge(world.GetServices().Get<device::JavaBridge>());
 }
 
 // Runs `work`, turning any failure into the tagged log's error line for
 // `operation`; says whether it went through.
 template <class Work>
 bool Guarded(const char* operation, Work&& work) {
-  try {
-    work();
-    return true;
-  } catch (const std::exception& e) {
-    Print::Message({std::string(Print::error), operation, e.what()});
-  } catch (...) {
-    Print::Message({std::string(Print::error), operation, "unknown failure"});
-  }
-  return false;
+  return engine::Guarded(
+      std::forward<Work>(work),
+      [operation](std::string_view failure) {
+        Print::Message({std::string(Print::error), operation, std::string(failure)});
+      },
+      "unknown failure");
 }
 
 }  // namespace
@@ -63,20 +56,15 @@ void SDKManager::ShowToast(const std::string& message) {
   engine::World& world = manager->GetWorld();
   Guarded("Toast", [&] {
     device::JavaBridge& bridge = Bridge(world);
-    const device::JavaObject activity = CurrentActivity(bridge);
+    const device::JavaLocal held = device::CurrentActivity(bridge);
+    const device::JavaObject activity = held.Get();
     // Android shows toasts only from its UI thread.
     auto show = std::make_shared<device::JavaRunnable>([&bridge, activity, message] {
       constexpr int32_t kLengthShort = 0;
-      device::JavaValue toast = bridge.CallStatic(device::kToastClass, "makeText", {activity, message, kLengthShort});
-      const auto* made = std::get_if<device::JavaObject>(&toast);
-      if (!made || made->Null()) throw device::JavaException("java.lang.NullPointerException: no toast made");
-      try {
-        bridge.Call(*made, "show", {});
-      } catch (...) {
-        bridge.Release(*made);
-        throw;
-      }
-      bridge.Release(*made);
+      const device::JavaLocal toast =
+          device::HoldObject(bridge, bridge.CallStatic(device::kToastClass, "makeText", {activity, message, kLengthShort}),
+                             "java.lang.NullPointerException: no toast made");
+      bridge.Call(toast.Get(), "show", {});
     });
     bridge.Call(activity, "runOnUiThread", {show});
   });
@@ -86,42 +74,31 @@ bool SDKManager::ShowDialog(std::function<void()> onOkClicked) {
   engine::World& world = GetWorld();
   return Guarded("Show Internet Dialogue", [&] {
     device::JavaBridge& bridge = Bridge(world);
-    const device::JavaObject activity = CurrentActivity(bridge);
+    const device::JavaLocal held = device::CurrentActivity(bridge);
+    const device::JavaObject activity = held.Get();
     auto pause = std::make_shared<device::JavaRunnable>([&bridge, activity] { bridge.Call(activity, "onPause", {}); });
     bridge.Call(activity, "runOnUiThread", {pause});
-    const device::JavaObject builder = bridge.New(device::kAlertDialogBuilderClass, {activity});
-    std::optional<device::JavaObject> dialog;
-    try {
-      bridge.Call(builder, "setTitle", {std::string(kNoInternetTitle)});
-      bridge.Call(builder, "setMessage", {std::string(kNoInternetMessage)});
-      auto listener = std::make_shared<PositiveButtonClickListener>(bridge, std::move(onOkClicked), activity);
-      bridge.Call(builder, "setPositiveButton", {std::string("OK"), std::shared_ptr<device::JavaProxy>(listener)});
-      bridge.Call(builder, "setCancelable", {false});
-      device::JavaValue made = bridge.Call(builder, "create", {});
-      if (const auto* d = std::get_if<device::JavaObject>(&made); d && !d->Null()) dialog = *d;
-      if (!dialog) throw device::JavaException("java.lang.NullPointerException: no dialog made");
-      bridge.Call(*dialog, "show", {});
-    } catch (...) {
-      bridge.Release(builder);
-      if (dialog) bridge.Release(*dialog);
-      throw;
-    }
-    bridge.Release(builder);
-    bridge.Release(*dialog);
+    const device::JavaLocal builder(bridge, bridge.New(device::kAlertDialogBuilderClass, {activity}));
+    bridge.Call(builder.Get(), "setTitle", {std::string(kNoInternetTitle)});
+    bridge.Call(builder.Get(), "setMessage", {std::string(kNoInternetMessage)});
+    auto listener = std::make_shared<PositiveButtonClickListener>(bridge, std::move(onOkClicked), activity);
+    bridge.Call(builder.Get(), "setPositiveButton",
+                {std::string("OK"), std::shared_ptr<device::JavaProxy>(listener)});
+    bridge.Call(builder.Get(), "setCancelable", {false});
+    const device::JavaLocal dialog = device::HoldObject(bridge, bridge.Call(builder.Get(), "create", {}),
+                                                        "java.lang.NullPointerException: no dialog made");
+    bridge.Call(dialog.Get(), "show", {});
   });
 }
 
 void SDKManager::OpenInternetSettings() {
   engine::World& world = GetWorld();
-  device::JavaBridge* bridge = world.GetServices().Get<device::JavaBridge>();
-  std::optional<device::JavaObject> intent;
   Guarded("OpenInternetSettings", [&] {
-    device::JavaBridge& java = Bridge(world);
-    const device::JavaObject activity = CurrentActivity(java);
-    intent = java.New(device::kIntentClass, {std::string(device::kWifiSettingsAction)});
-    java.Call(activity, "startActivity", {*intent});
+    device::JavaBridge& bridge = Bridge(world);
+    const device::JavaLocal activity = device::CurrentActivity(bridge);
+    const device::JavaLocal intent(bridge, bridge.New(device::kIntentClass, {std::string(device::kWifiSettingsAction)}));
+    bridge.Call(activity.Get(), "startActivity", {intent.Get()});
   });
-  if (bridge && intent) bridge->Release(*intent);
 }
 
 std::string SDKManager::GetAndroidAdvertiserId() {
@@ -131,19 +108,13 @@ std::string SDKManager::GetAndroidAdvertiserId() {
   std::string id;
   Guarded("GetAndroidAdvertiserId", [&] {
     device::JavaBridge& bridge = Bridge(world);
-    const device::JavaObject activity = CurrentActivity(bridge);
+    const device::JavaLocal activity = device::CurrentActivity(bridge);
     // Blocks until Play services answer, as the phone's call does.
-    device::JavaValue info = bridge.CallStatic(device::kAdvertisingIdClientClass, "getAdvertisingIdInfo", {activity});
-    const auto* made = std::get_if<device::JavaObject>(&info);
-    if (!made || made->Null()) throw device::JavaException("java.lang.NullPointerException: no advertising id info");
-    device::JavaValue value;
-    try {
-      value = bridge.Call(*made, "getId", {});
-    } catch (...) {
-      bridge.Release(*made);
-      throw;
-    }
-    bridge.Release(*made);
+    device::JavaLocal info = device::HoldObject(
+        bridge, bridge.CallStatic(device::kAdvertisingIdClientClass, "getAdvertisingIdInfo", {activity.Get()}),
+        "java.lang.NullPointerException: no advertising id info");
+    const device::JavaValue value = bridge.Call(info.Get(), "getId", {});
+    info.Reset();
     if (const auto* text = std::get_if<std::string>(&value)) id = *text;
   });
   return id;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "platform/engine/app_statics.h"
+
 namespace engine {
 
 namespace {
@@ -153,6 +155,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 World::World() : World(std::make_unique<Preferences>()) {}
 
 World::World(std::unique_ptr<Preferences> prefs) : prefs_(std::move(prefs)) {
+  AppStatics::WorldMade();
   prefs_->SetObserver([this](std::string_view key, const std::optional<PrefValue>& value) {
     if (Tracing()) Trace(trace::kPref, {{trace::field::kKey, key}, {trace::field::kValue, PrefTraceValue(value)}});
   });
@@ -173,6 +176,7 @@ World::~World() {
   deferred_wake_.clear();
   roots_.clear();
   prefs_->SetObserver(nullptr);
+  AppStatics::WorldGone();
 }
 
 template <class F>

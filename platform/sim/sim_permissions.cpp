@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/device/device_trace.h"
+#include "platform/engine/guarded.h"
 
 namespace sim {
 
@@ -58,13 +59,8 @@ void SimPermissions::Deliver(Request request, Answer answer) {
   std::string failure;
   std::thread worker([&] {
     // An exception must not leave a thread: it would end the program.
-    try {
-      callback(request.permission);
-    } catch (const std::exception& e) {
-      failure = e.what();
-    } catch (...) {
-      failure = "unknown exception";
-    }
+    engine::Guarded([&] { callback(request.permission); },
+                    [&](std::string_view what) { failure = std::string(what); }, "unknown exception");
   });
   worker.join();
   if (!failure.empty()) world_.LogError("Permission callback failed: " + failure);
