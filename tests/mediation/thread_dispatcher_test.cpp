@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <functional>
 #include <latch>
 #include <memory>
@@ -294,6 +298,53 @@ TEST_F(ThreadDispatcherTest, ActionsQueuedWithNoDispatcherRunAtTheFirstDrainAfte
   ThreadDispatcher::Initialize(world_);
   RunFrames(world_, 1);
   EXPECT_EQ(journal_, (Journal{"first", "second"}));
+}
+
+// As an ad callback may: an action hands work to a worker and waits for it,
+// and the worker reports back through the queue. The drain must not hold
+// the queue while the action waits, or the worker never gets in.
+TEST_F(ThreadDispatcherTest, AnActionThatWaitsForAnEnqueuingWorkerDoesNotHangTheDrain) {
+  struct Seen {
+    bool waited = false;
+    int64_t waited_in = -1;
+    int64_t worker_ran_in = -1;
+    int worker_runs = 0;
+    int64_t after_first_drain = -2;
+  } seen;
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+  // The whole run on a thread of its own, so that a hang is caught here
+  // instead of stopping the suite.
+  std::thread driver([&] {
+    engine::World world;
+    ThreadDispatcher::Initialize(world);
+    RunFrames(world, 1);
+    ThreadDispatcher::Enqueue([&] {
+      std::thread worker([&] {
+        ThreadDispatcher::Enqueue([&] {
+          ++seen.worker_runs;
+          seen.worker_ran_in = world.FrameCount();
+        });
+      });
+      worker.join();
+      seen.waited = true;
+      seen.waited_in = world.FrameCount();
+    });
+    RunFrames(world, 1);
+    seen.after_first_drain = seen.worker_runs;
+    RunFrames(world, 2);
+    done.set_value();
+  });
+  if (finished.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "the drain hung: an action waiting for an enqueuing worker deadlocked it";
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+  driver.join();
+  EXPECT_TRUE(seen.waited);
+  EXPECT_EQ(seen.after_first_drain, 0) << "another thread's action runs in a later drain";
+  EXPECT_EQ(seen.worker_runs, 1);
+  EXPECT_EQ(seen.worker_ran_in, seen.waited_in + 1);
 }
 
 // What the stress test's actions write: touched by the main thread only,
