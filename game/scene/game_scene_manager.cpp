@@ -4,6 +4,7 @@
 
 #include "game/scene/permission_script.h"
 #include "game/shell/game_configurations_script.h"
+#include "game/shell/stored_keys.h"
 #include "game/weapons/weapon_2d_script.h"
 #include "game/weapons/weapon_manager_script.h"
 #include "mediation/services/custom_ads_script.h"
@@ -11,17 +12,17 @@
 
 namespace {
 
-constexpr const char* kVibrationKey = "Vibration";
-constexpr const char* kFlashLightKey = "FlashLight";
-constexpr const char* kInfiniteReloadKey = "InfiniteReload";
-constexpr const char* kRainEffectKey = "RainEffect";
-constexpr const char* kHazeEffectKey = "HazeEffect";
-constexpr const char* kSnowEffectKey = "SnowEffect";
-constexpr const char* kFlashPermissionKey = "FlashPermission";
+constexpr std::string_view kVibrationKey = game_keys::kVibration;
+constexpr std::string_view kFlashLightKey = game_keys::kFlashLight;
+constexpr std::string_view kInfiniteReloadKey = game_keys::kInfiniteReload;
+constexpr std::string_view kRainEffectKey = game_keys::kRainEffect;
+constexpr std::string_view kHazeEffectKey = game_keys::kHazeEffect;
+constexpr std::string_view kSnowEffectKey = game_keys::kSnowEffect;
+constexpr std::string_view kFlashPermissionKey = game_keys::kFlashPermission;
 
 // Switches are on only at exactly 1, so anything else (a missing key, a
 // stray 2) turns on at the next press.
-int Toggle(engine::Preferences& prefs, const char* key) {
+int Toggle(engine::Preferences& prefs, std::string_view key) {
   int value = prefs.GetInt(key) == 1 ? 0 : 1;
   prefs.SetInt(key, value);
   return value;

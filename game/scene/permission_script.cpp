@@ -4,13 +4,14 @@
 
 #include "game/scene/game_scene_manager.h"
 #include "game/shell/game_configurations_script.h"
+#include "game/shell/stored_keys.h"
 #include "platform/device/permissions.h"
 #include "platform/engine/world.h"
 
 namespace {
 
-constexpr const char* kFlashPermissionKey = "FlashPermission";
-constexpr const char* kFlashLightKey = "FlashLight";
+constexpr std::string_view kFlashPermissionKey = game_keys::kFlashPermission;
+constexpr std::string_view kFlashLightKey = game_keys::kFlashLight;
 constexpr int kGranted = 1;
 constexpr int kRefused = 9;
 

@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "game/shell/stored_keys.h"
 #include "mediation/services/custom_ads_script.h"
+#include "mediation/services/stored_keys.h"
 #include "platform/device/java_bridge.h"
 #include "platform/device/java_ref.h"
 #include "platform/engine/app_statics.h"
@@ -17,7 +19,7 @@ const engine::AppStatic kForgetI([] { GameConfigurationsScript::I = nullptr; });
 
 namespace {
 
-constexpr const char* kSessionKey = "SeasionNumber";
+constexpr std::string_view kSessionKey = mediation_keys::kSessionNumber;
 constexpr const char* kWifiFailure = "Could not open the Wi-Fi settings: ";
 
 void ShowPanel(const engine::Ref<engine::GameObject>& panel, bool shown) {
@@ -37,18 +39,18 @@ void GameConfigurationsScript::Awake() {
 
   engine::World& world = GetWorld();
   engine::Preferences& prefs = world.Prefs();
-  if (prefs.GetInt("InitializeValues", 0) == 0) {
-    prefs.SetInt("InitializeValues", 1);
-    prefs.SetInt("Vibration", 1);
-    prefs.SetInt("InfiniteReload", 0);
-    prefs.SetInt("RainEffect", 0);
-    prefs.SetInt("HazeEffect", 0);
-    prefs.SetInt("SnowEffect", 0);
-    prefs.SetInt("FirstToGamePlay", 0);
+  if (prefs.GetInt(game_keys::kInitializeValues, 0) == 0) {
+    prefs.SetInt(game_keys::kInitializeValues, 1);
+    prefs.SetInt(game_keys::kVibration, 1);
+    prefs.SetInt(game_keys::kInfiniteReload, 0);
+    prefs.SetInt(game_keys::kRainEffect, 0);
+    prefs.SetInt(game_keys::kHazeEffect, 0);
+    prefs.SetInt(game_keys::kSnowEffect, 0);
+    prefs.SetInt(game_keys::kFirstToGamePlay, 0);
   }
   int session = prefs.GetInt(kSessionKey, -1) + 1;
   prefs.SetInt(kSessionKey, session);
-  world.Log("SeasionNumber: " + std::to_string(session));
+  world.Log(std::string(kSessionKey) + ": " + std::to_string(session));
   world.DontDestroyOnLoad(Object());
 }
 

@@ -7,6 +7,7 @@
 
 #include "game/scene/flashlight_plugin.h"
 #include "game/shell/game_configurations_script.h"
+#include "game/shell/stored_keys.h"
 #include "game/weapons/flash_script.h"
 #include "game/weapons/weapon_manager_script.h"
 #include "platform/device/haptics.h"
@@ -71,7 +72,7 @@ namespace {
 bool SwitchedOn(engine::World& world, std::string_view key) { return world.Prefs().GetInt(key, 0) == 1; }
 
 void Pulse(engine::World& world, device::HapticImpact kind) {
-  if (!SwitchedOn(world, "Vibration")) return;
+  if (!SwitchedOn(world, game_keys::kVibration)) return;
   if (auto* haptics = world.GetServices().Get<device::Haptics>()) haptics->Impact(kind);
 }
 
@@ -90,7 +91,7 @@ void Weapon2DScript::Fire() {
   if (TypeIs == WeaponType::Weapon && MuzzleAnimation) MuzzleAnimation->Play();
   PlaySound(FireSound);
   if (manager && manager->flashScript) manager->flashScript->TurnFlashOn(ColorFlash);
-  if (SwitchedOn(world, "FlashLight")) StartSequence(LEDLight());
+  if (SwitchedOn(world, game_keys::kFlashLight)) StartSequence(LEDLight());
   Pulse(world, device::HapticImpact::Soft);
   if (FireAnimation) FireAnimation->Play();
   if (TypeIs == WeaponType::Weapon) StartSequence(StartGunSmokeParticles());
@@ -250,7 +251,7 @@ void Weapon2DScript::Beep() {
   PlaySound(BombTimer);
   if (weaponManagerScript && weaponManagerScript->flashScript)
     weaponManagerScript->flashScript->TurnFlashOn_ForTimer(ColorFlash);
-  if (SwitchedOn(world, "FlashLight")) StartSequence(LEDLight());
+  if (SwitchedOn(world, game_keys::kFlashLight)) StartSequence(LEDLight());
   Pulse(world, device::HapticImpact::Medium);
 }
 

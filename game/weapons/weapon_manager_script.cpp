@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/shell/game_configurations_script.h"
+#include "game/shell/stored_keys.h"
 #include "game/weapons/flash_script.h"
 #include "game/weapons/weapon_2d_script.h"
 #include "mediation/services/custom_ads_script.h"
@@ -268,6 +269,7 @@ void WeaponManagerScript::HomeScene() {
   if (CustomAdsScript::Instance)
     CustomAdsScript::Instance->ShowIntersitial("HomeButton", InterstitialType::Mediation, true, true);
   engine::Preferences& prefs = GetWorld().Prefs();
-  if (prefs.GetInt("AllWeaponUnlocked", 0) == 0) prefs.SetInt("HomeCount", prefs.GetInt("HomeCount", 0) + 1);
+  if (prefs.GetInt(game_keys::kAllWeaponUnlocked, 0) == 0)
+    prefs.SetInt(game_keys::kHomeCount, prefs.GetInt(game_keys::kHomeCount, 0) + 1);
   GetWorld().LoadScene(kHomeSceneName);
 }

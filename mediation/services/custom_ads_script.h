@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mediation/ads/ads_types.h"
+#include "mediation/services/stored_keys.h"
 #include "platform/engine/scene_object.h"
 
 // The one object of the mediation layer that the game talks to. The game
@@ -33,7 +34,7 @@ class CustomAdsScript : public engine::Component {
   void SetSeassionNumber(int32_t value);
   bool ShowInternetDialogue() const;
   void SetShowInternetDialogue(bool value);
-  static constexpr const char* kSeassionNumberKey = "SeasionNumber";
+  static constexpr std::string_view kSeassionNumberKey = mediation_keys::kSessionNumber;
   static constexpr const char* kShowInternetDialogueKey = "InternetDialogueValue";
 
   void ShowBanner(BannerType bannerType, BannerPosition adPosition, bool BannerOnBottomAndSqaureBannerOnTop);
