@@ -4,6 +4,7 @@
 
 #include "game/scene/flashlight_plugin.h"
 #include "game/scene/permission_script.h"
+#include "game/screens/app_settings.h"
 #include "game/screens/gameplay_scene.h"
 #include "game/screens/layout.h"
 #include "game/shell/game_configurations_script.h"
@@ -80,9 +81,8 @@ GameConfigurationsScript& BuildGameConfigurations(engine::World& world) {
   AddLabel(loading, "Text", {0, 1500, 1080, 120}, "Loading...", 56);
   config.LoadingScreen = loading;
 
-  config.PrivacyPolicyLink = std::string(kPrivacyPolicyLink);
-  config.TimeCheckAterTime = kTimeCheckAterTime;
-  config.InternetPopUpValue = kInternetPopUpValue;
+  // Read at launch: the file, with whatever was overridden before it.
+  ApplySettings(AppSettings::Current(), config);
   return config;
 }
 

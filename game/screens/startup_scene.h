@@ -17,12 +17,11 @@ void BuildStartup(engine::World& world);
 // The app-wide configuration object "GameConfigurations" with the shared
 // click sound, the torch bridge, the permission component and its panels,
 // the no-internet panel and the loading screen. It survives every scene load.
+// Throws engine::content::ContentError when the settings file is bad.
 GameConfigurationsScript& BuildGameConfigurations(engine::World& world);
 
-// Settings of the configuration object.
-inline constexpr int kInternetPopUpValue = 1;      // show the no-internet panel while offline
-inline constexpr float kTimeCheckAterTime = 5.0f;  // seconds between checks while offline
-inline constexpr std::string_view kPrivacyPolicyLink = "https://armory.example.com/privacy-policy";
+// The configuration object's policies, delays and link come from the app's
+// settings (AppSettings, content/settings.json).
 inline constexpr std::string_view kButtonClickClip = "button_click";
 
 }  // namespace scenes

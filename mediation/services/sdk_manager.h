@@ -52,9 +52,15 @@ class SDKManager : public engine::Component {
   // ---- timers and probes
   // A one-shot timer on a scene object of its own, named `timerName`.
   void StartRequestTimeOut(const std::string& timerName, int32_t _time, std::function<void()> FinishedCallBack);
-  // A ping of the fixed address on a scene object of its own, named `name`;
-  // `callback` hears whether it answered fast enough, and the limit used.
+  // A ping of PingAddress on a scene object of its own, named `name`;
+  // `callback` hears whether it answered within PingTimeOut seconds and
+  // under GoodPingMs, and the limit used.
   void CheckInternetPing(const std::string& name, std::function<void(bool, int64_t)> callback);
+  // Scene values of the probe (the app's settings file gives them); these
+  // defaults are what every caller has always wanted.
+  std::string PingAddress = "8.8.8.8";
+  float PingTimeOut = 1.0f;
+  int64_t GoodPingMs = 120;
 
   // The no-internet dialog's OK listener, as Java sees it: it runs the OK
   // callback, then asks the activity to resume on the UI thread.

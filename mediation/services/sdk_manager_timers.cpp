@@ -3,15 +3,6 @@
 #include "mediation/services/sdk_manager.h"
 #include "platform/engine/world.h"
 
-namespace {
-
-// What every caller of the probe has wanted: a second to answer, and an
-// answer under 120 ms for a good connection.
-constexpr float kPingTimeOut = 1.0f;
-constexpr int64_t kGoodPingMs = 120;
-
-}  // namespace
-
 void SDKManager::StartRequestTimeOut(const std::string& timerName, int32_t _time,
                                      std::function<void()> FinishedCallBack) {
   engine::GameObject& timer = GetWorld().CreateObject(timerName);
@@ -20,5 +11,7 @@ void SDKManager::StartRequestTimeOut(const std::string& timerName, int32_t _time
 
 void SDKManager::CheckInternetPing(const std::string& name, std::function<void(bool, int64_t)> callback) {
   engine::GameObject& probe = GetWorld().CreateObject(name);
-  probe.AddComponent<InternetConnectivity>().CheckInternetConnection(kPingTimeOut, kGoodPingMs, std::move(callback));
+  auto& connectivity = probe.AddComponent<InternetConnectivity>();
+  connectivity.IP_Address = PingAddress;
+  connectivity.CheckInternetConnection(PingTimeOut, GoodPingMs, std::move(callback));
 }

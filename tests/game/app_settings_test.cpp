@@ -1,0 +1,188 @@
+#include "game/screens/app_settings.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/screens/startup_scene.h"
+#include "game/shell/game_configurations_script.h"
+#include "mediation/services/internet_checker.h"
+#include "mediation/services/sdk_manager.h"
+#include "support/recorder.h"
+
+namespace {
+
+using scenes::AppSettings;
+using testing::StartsWith;
+
+constexpr const char* kAll = R"({"internet_popup_policy": 2, "internet_check_interval": 7.5,
+  "privacy_policy_link": "https://x.example/p", "testing_mode": true, "internet_watch_interval": 3,
+  "ping_address": "1.1.1.1", "ping_time_out": 2, "good_ping_ms": 80})";
+
+TEST(AppSettings, ReadsEverySetting) {
+  const AppSettings s = AppSettings::Parse("s.json", kAll);
+  EXPECT_EQ(s.internet_popup_policy, 2);
+  EXPECT_FLOAT_EQ(s.internet_check_interval, 7.5f);
+  EXPECT_EQ(s.privacy_policy_link, "https://x.example/p");
+  EXPECT_TRUE(s.testing_mode);
+  EXPECT_FLOAT_EQ(s.internet_watch_interval, 3);
+  EXPECT_EQ(s.ping_address, "1.1.1.1");
+  EXPECT_FLOAT_EQ(s.ping_time_out, 2);
+  EXPECT_EQ(s.good_ping_ms, 80);
+}
+
+// The shipped file keeps the values the app has always had, so a run with
+// it plays as before.
+TEST(AppSettings, TheShippedFileIsTheSourceTreesAndHoldsTheAppsValues) {
+  std::ifstream in(std::string(ARMORY_SOURCE_DIR) + "/" + std::string(scenes::kSettingsFile));
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), scenes::BuiltInSettingsText());
+
+  engine::World world;  // a clean start: no overrides
+  const AppSettings s = AppSettings::Current();
+  EXPECT_EQ(s.internet_popup_policy, 1);
+  EXPECT_FLOAT_EQ(s.internet_check_interval, 5);
+  EXPECT_EQ(s.privacy_policy_link, "https://armory.example.com/privacy-policy");
+  EXPECT_FALSE(s.testing_mode);
+  EXPECT_FLOAT_EQ(s.internet_watch_interval, 5);
+  EXPECT_EQ(s.ping_address, "8.8.8.8");
+  EXPECT_FLOAT_EQ(s.ping_time_out, 1);
+  EXPECT_EQ(s.good_ping_ms, 120);
+}
+
+struct BadFile {
+  const char* what;
+  std::string text;
+  std::string message;
+};
+void PrintTo(const BadFile& bad, std::ostream* os) { *os << bad.what; }
+
+class AppSettingsFileErrors : public testing::TestWithParam<BadFile> {};
+
+TEST_P(AppSettingsFileErrors, NameTheFileTheSettingAndWhatWasExpected) {
+  const BadFile& bad = GetParam();
+  try {
+    AppSettings::Parse("s.json", bad.text);
+    FAIL() << "no error";
+  } catch (const engine::content::ContentError& e) {
+    EXPECT_EQ(e.what(), bad.message);
+  }
+}
+
+std::string Without(std::string_view name) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(kAll);
+  json.erase(std::string(name));
+  return json.dump();
+}
+
+std::string With(std::string_view name, const std::string& value) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(kAll);
+  json[std::string(name)] = nlohmann::ordered_json::parse(value);
+  return json.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AppSettingsFileErrors,
+    testing::Values(
+        BadFile{"not_an_object", "[1]", "s.json: must be a JSON object of settings, not [1]"},
+        BadFile{"missing", Without("ping_address"),
+                R"(s.json: field "ping_address" is missing; it must be a non-empty text)"},
+        BadFile{"unknown", With("ping_adress", "\"x\""),
+                R"(s.json: unknown field "ping_adress"; the fields of the settings are "internet_popup_policy", )"
+                R"("internet_check_interval", "privacy_policy_link", "testing_mode", "internet_watch_interval", )"
+                R"("ping_address", "ping_time_out" and "good_ping_ms")"},
+        BadFile{"policy_out_of_range", With("internet_popup_policy", "3"),
+                R"(s.json: field "internet_popup_policy" must be a whole number from 0 to 2, not 3)"},
+        BadFile{"interval_zero", With("internet_check_interval", "0"),
+                R"(s.json: field "internet_check_interval" must be a positive number, not 0)"},
+        BadFile{"testing_mode_as_number", With("testing_mode", "1"),
+                R"(s.json: field "testing_mode" must be true or false, not 1)"},
+        BadFile{"number_too_large", R"({"ping_time_out": 1e400})",
+                "s.json: not valid JSON: number overflow parsing '1e400'; expected numbers that fit a double (at "
+                "most about 1.8e308)"},
+        BadFile{"nesting_100000_deep",
+                R"({"ping_address": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                "s.json: not valid JSON: lists and objects nest deeper than 512 levels at line 1, column 529; "
+                "expected at most 512"}),
+    [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.what); });
+
+struct OverrideCase {
+  const char* name;
+  const char* text;
+  std::string error;  // empty: accepted
+};
+
+TEST(AppSettingsOverride, RefusesUnknownNamesAndWrongKindsInOneLine) {
+  engine::World world;
+  const OverrideCase cases[] = {
+      {"ping_adress", "1.1.1.1",
+       R"(unknown setting "ping_adress"; the settings are "internet_popup_policy", "internet_check_interval", )"
+       R"("privacy_policy_link", "testing_mode", "internet_watch_interval", "ping_address", "ping_time_out" and )"
+       R"("good_ping_ms")"},
+      {"internet_popup_policy", "often",
+       R"(setting "internet_popup_policy" must be a whole number from 0 to 2, not "often")"},
+      {"internet_popup_policy", "1.5", R"(setting "internet_popup_policy" must be a whole number from 0 to 2, not 1.5)"},
+      {"internet_check_interval", "-2", R"(setting "internet_check_interval" must be a positive number, not -2)"},
+      {"internet_check_interval", "1e400",
+       R"(setting "internet_check_interval" must be a positive number, not "1e400")"},
+      {"testing_mode", "yes", R"(setting "testing_mode" must be true or false, not "yes")"},
+      {"ping_address", "", R"(setting "ping_address" must be a non-empty text, not "")"},
+  };
+  for (const OverrideCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.text);
+    EXPECT_EQ(AppSettings::Override(c.name, c.text), c.error);
+  }
+  // None of them changed anything.
+  const AppSettings s = AppSettings::Current();
+  EXPECT_EQ(s.internet_popup_policy, 1);
+  EXPECT_FLOAT_EQ(s.internet_check_interval, 5);
+  EXPECT_FALSE(s.testing_mode);
+  EXPECT_EQ(s.ping_address, "8.8.8.8");
+}
+
+TEST(AppSettingsOverride, AnOverrideMadeBeforeLaunchReachesTheBuilderAndIsGoneInTheNextWorld) {
+  {
+    engine::World world;
+    EXPECT_EQ(AppSettings::Override("internet_popup_policy", "0"), "");
+    EXPECT_EQ(AppSettings::Override("internet_check_interval", "2.5"), "");
+    // A text setting is taken as written, even when it reads as a number.
+    EXPECT_EQ(AppSettings::Override("privacy_policy_link", "42"), "");
+    GameConfigurationsScript& config = scenes::BuildGameConfigurations(world);
+    EXPECT_EQ(config.InternetPopUpValue, 0);
+    EXPECT_FLOAT_EQ(config.TimeCheckAterTime, 2.5f);
+    EXPECT_EQ(config.PrivacyPolicyLink, "42");
+  }
+  engine::World next;
+  GameConfigurationsScript& config = scenes::BuildGameConfigurations(next);
+  EXPECT_EQ(config.InternetPopUpValue, 1);
+  EXPECT_FLOAT_EQ(config.TimeCheckAterTime, 5);
+  EXPECT_EQ(config.PrivacyPolicyLink, "https://armory.example.com/privacy-policy");
+}
+
+TEST(AppSettings, TheMediationLayerTakesItsValuesAndPingsTheAddressGiven) {
+  engine::World world;
+  engine::test::TraceKeeper trace;
+  world.SetTraceSink(&trace);
+  const AppSettings s = AppSettings::Parse("s.json", kAll);
+  engine::GameObject& root = world.CreateObject("KelvrinMediation");
+  SDKManager& manager = root.AddComponent<SDKManager>();
+  InternetChecker& checker = root.AddComponent<InternetChecker>();
+  scenes::ApplySettings(s, manager);
+  scenes::ApplySettings(s, checker);
+  EXPECT_TRUE(manager.InTestingMode);
+  EXPECT_FLOAT_EQ(checker.TimeCheckAterTime, 3);
+
+  int64_t limit = 0;
+  manager.CheckInternetPing("Probe", [&](bool, int64_t used) { limit = used; });
+  engine::test::RunFrames(world, 5);
+  const auto pings = trace.OfType("ping");
+  ASSERT_EQ(pings.size(), 1u);
+  EXPECT_EQ(pings[0]["address"], "1.1.1.1");
+  EXPECT_EQ(limit, 80);
+}
+
+}  // namespace
