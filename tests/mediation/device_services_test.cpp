@@ -77,7 +77,7 @@ TEST(DeviceServices, TheNoInternetDialogPausesTheActivityAndOkRunsTheCallbackBef
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]["title"], "No Internet Connection");
   EXPECT_EQ(shown[0]["message"], "No Internet Connection, Please Connect To Internet To Proceed");
-  EXPECT_EQ(shown[0]["buttons"], nlohmann::json::array({"OK"}));
+  EXPECT_EQ(shown[0]["buttons"], nlohmann::ordered_json::array({"OK"}));
   EXPECT_EQ(shown[0]["cancelable"], false);
   EXPECT_THAT(phone.platform.Java().OpenDialogs(), ElementsAre("No Internet Connection"));
 
