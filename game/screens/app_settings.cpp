@@ -25,8 +25,8 @@ struct Rule {
 
 // Every setting, in the file's order, with what it must be.
 constexpr std::array<Rule, 8> kRules = {{
-    {"internet_popup_policy",
-     [](const FieldReader& r, std::string_view n, AppSettings& s) { s.internet_popup_policy = r.WholeNumber(n, 0, 2); }},
+    {"internet_popup_policy", [](const FieldReader& r, std::string_view n,
+                                 AppSettings& s) { s.internet_popup_policy = r.WholeNumber(n, 0, 2); }},
     {"internet_check_interval",
      [](const FieldReader& r, std::string_view n, AppSettings& s) { s.internet_check_interval = r.PositiveNumber(n); }},
     {"privacy_policy_link",

@@ -35,7 +35,7 @@ class CustomAdsScript : public engine::Component {
   bool ShowInternetDialogue() const;
   void SetShowInternetDialogue(bool value);
   static constexpr std::string_view kSeassionNumberKey = mediation_keys::kSessionNumber;
-  static constexpr const char* kShowInternetDialogueKey = "InternetDialogueValue";
+  static constexpr std::string_view kShowInternetDialogueKey = mediation_keys::kShowInternetDialogue;
 
   void ShowBanner(BannerType bannerType, BannerPosition adPosition, bool BannerOnBottomAndSqaureBannerOnTop);
   void ShowIntersitial(const std::string& placement, InterstitialType type, bool WithTimer, bool ResetTimer);

@@ -61,9 +61,9 @@ void SDKManager::ShowToast(const std::string& message) {
     // Android shows toasts only from its UI thread.
     auto show = std::make_shared<device::JavaRunnable>([&bridge, activity, message] {
       constexpr int32_t kLengthShort = 0;
-      const device::JavaLocal toast =
-          device::HoldObject(bridge, bridge.CallStatic(device::kToastClass, "makeText", {activity, message, kLengthShort}),
-                             "java.lang.NullPointerException: no toast made");
+      const device::JavaLocal toast = device::HoldObject(
+          bridge, bridge.CallStatic(device::kToastClass, "makeText", {activity, message, kLengthShort}),
+          "java.lang.NullPointerException: no toast made");
       bridge.Call(toast.Get(), "show", {});
     });
     bridge.Call(activity, "runOnUiThread", {show});
@@ -96,7 +96,8 @@ void SDKManager::OpenInternetSettings() {
   Guarded("OpenInternetSettings", [&] {
     device::JavaBridge& bridge = Bridge(world);
     const device::JavaLocal activity = device::CurrentActivity(bridge);
-    const device::JavaLocal intent(bridge, bridge.New(device::kIntentClass, {std::string(device::kWifiSettingsAction)}));
+    const device::JavaLocal intent(bridge,
+                                   bridge.New(device::kIntentClass, {std::string(device::kWifiSettingsAction)}));
     bridge.Call(activity.Get(), "startActivity", {intent.Get()});
   });
 }

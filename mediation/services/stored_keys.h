@@ -4,11 +4,14 @@
 
 // The names under which the mediation layer keeps its values in the
 // preference store, each written once. The stored spelling is the app's
-// own from its first release, kept so that an update keeps players' counts.
+// own from its first release, kept so that an update keeps what players have.
 namespace mediation_keys {
 
 // The number of launches: the app's configuration object counts it, the
 // facade and the no-internet panel read it.
 inline constexpr std::string_view kSessionNumber = "SeasionNumber";
+// Whether the internet watcher may show its dialog (1 yes), stored by the
+// remote values for the next launch.
+inline constexpr std::string_view kShowInternetDialogue = "InternetDialogueValue";
 
 }  // namespace mediation_keys

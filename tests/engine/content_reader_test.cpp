@@ -83,8 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(f.json: thing 2: field "Box.n" must be a whole number from 4 to 9, not 3)"},
         FieldCase{"fraction_as_whole", [](const FieldReader& r) { r.WholeNumber("f", 0, 9); },
                   R"(f.json: thing 2: field "Box.f" must be a whole number from 0 to 9, not 0.5)"},
-        FieldCase{"asset_with_blank", [](const FieldReader& r) { r.AssetId("t", "a picture id"); },
-                  R"(f.json: thing 2: field "Box.t" must be a picture id (letters, digits, '_', '-' or '.'), not "x y")"},
+        FieldCase{
+            "asset_with_blank", [](const FieldReader& r) { r.AssetId("t", "a picture id"); },
+            R"(f.json: thing 2: field "Box.t" must be a picture id (letters, digits, '_', '-' or '.'), not "x y")"},
         FieldCase{"colour_out_of_range", [](const FieldReader& r) { r.Colour("c"); },
                   R"(f.json: thing 2: field "Box.c" must be a colour: four numbers from 0 to 1 (red, green, blue, )"
                   R"(alpha), not [1,2,0,1])"},

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/screens/app_settings.h"
 #include "game/shell/game_configurations_script.h"
 #include "support/app_screens.h"
 
@@ -16,8 +17,11 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 constexpr double kFrame = 1.0 / 60;
+// The shipped settings' interval, as the builder hands it over.
+const float kCheckInterval =
+    scenes::AppSettings::Parse("settings", scenes::BuiltInSettingsText()).internet_check_interval;
 // Frames of one check interval while offline, and a little.
-constexpr int kIntervalFrames = static_cast<int>(scenes::kTimeCheckAterTime * 60) + 10;
+const int kIntervalFrames = static_cast<int>(kCheckInterval * 60) + 10;
 
 // The app object as the first scene makes it: the configuration component
 // and the panels it shows.
@@ -137,7 +141,7 @@ TEST(GameConfigurationsTest, OfflineThePolicyIsAppliedAgainEveryInterval) {
   rig.config->IsNotInSplash = true;
   phone.world.SetReachability(engine::NetworkReachability::NotReachable);
 
-  phone.Frames(static_cast<int>(2.5 * scenes::kTimeCheckAterTime * 60));  // two and a half intervals
+  phone.Frames(static_cast<int>(2.5 * kCheckInterval * 60));  // two and a half intervals
 
   EXPECT_EQ(Count(phone.Logs(), "Comming: 1"), 2);
   EXPECT_TRUE(rig.internet_panel->ActiveSelf());
@@ -247,7 +251,7 @@ TEST(GameConfigurationsTest, OrientationAndPrivacyLink) {
   rig.config->PrivacyPolicyLinkOnClick();
   auto links = phone.trace.OfType("link");
   ASSERT_EQ(links.size(), 1u);
-  EXPECT_EQ(links[0]["url"], scenes::kPrivacyPolicyLink);
+  EXPECT_EQ(links[0]["url"], scenes::AppSettings::Current().privacy_policy_link);
 }
 
 }  // namespace
