@@ -1,6 +1,7 @@
 #include "game/scene/flashlight_plugin.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
@@ -31,12 +32,10 @@ void FlashlightPlugin::TurnOn() { CallPlugin("on"); }
 void FlashlightPlugin::TurnOff() { CallPlugin("off"); }
 
 device::JavaLocal FlashlightPlugin::GetHostActivity() {
+  static const std::string kNullField =
+      std::string(device::kPlayerClass) + "." + std::string(device::kCurrentActivityField) + " is null";
   device::JavaLocal activity;
-  Guard([&] {
-    activity = device::CurrentActivity(device::RequireBridge(Bridge()), std::string(device::kPlayerClass) + "." +
-                                                                            std::string(device::kCurrentActivityField) +
-                                                                            " is null");
-  });
+  Guard([&] { activity = device::CurrentActivity(device::RequireBridge(Bridge()), kNullField); });
   return activity;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
-#include <deque>
 #include <string_view>
 
 #include "platform/engine/scene_object.h"
