@@ -49,7 +49,9 @@ struct AppSettings {
   // when done; otherwise one line saying what was wrong (an unknown name,
   // with the known ones; a value of the wrong kind, with the kind expected),
   // and nothing changes. Overrides belong to the world (see
-  // engine::AppStatics): the next run starts from the file again.
+  // engine::AppStatics): make them while the world that launches is alive,
+  // before launch; the first world made, and the next run, start from the
+  // file again.
   static std::string Override(std::string_view name, std::string_view text);
 
   // The settings' names, in the file's order.
