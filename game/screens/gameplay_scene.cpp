@@ -26,10 +26,26 @@ constexpr float kBulletRowWidth = 800;
 constexpr float kWidestBullet = 60;
 constexpr int kBrokenGlassPieces = 3;
 
-// The scene panel's column on the right edge: one switch every 140 units.
+// The screen from the top: a row of switches (home on the left, the scene
+// panel's six after it), the bullet row or charge bar, the weapon, the
+// firing modes or the colour slider, the fire button, and a band left free
+// for the banner advert at the bottom.
+constexpr float kTopRowY = 50;
+constexpr float kBarY = 200;
+constexpr float kModesY = 1390;
+constexpr Rect kFireRect{315, 1545, 450, 235};
+// The scene panel's row: one switch every 140 units, after the home button.
+constexpr float kPanelX = 220;
 constexpr float kPanelStep = 140;
 constexpr float kSwitchSize = 120;
-Rect PanelSlot(int row) { return {0, row * kPanelStep, kSwitchSize, kSwitchSize}; }
+Rect PanelSlot(int slot) { return {slot * kPanelStep, 0, kSwitchSize, kSwitchSize}; }
+// Where each switch sits in the row. The weather switch is last, on the right
+// edge, so its drawer drops down beside the bullet row and over nothing.
+constexpr int kVibrationSlot = 0, kTorchSlot = 1, kReloadSlot = 2, kFocusSlot = 3, kInfoSlot = 4, kWeatherSlot = 5;
+// The camera's zoom: the weapon drawn larger than its rectangle, and larger
+// again while the focus is on.
+constexpr float kCameraZoom = 1.25f;
+constexpr float kFocusZoom = 1.6f;
 
 struct ModeToggle {
   const char* name;
@@ -64,6 +80,8 @@ GameObject& BuildCamera(engine::World& world) {
   auto& focus = object.AddComponent<engine::Animation>();
   focus.clips = {"FocusIn", "FocusOut"};
   focus.lengths = {0.3f, 0.3f};
+  focus.end_scale = {kFocusZoom, kCameraZoom};
+  focus.rest_scale = kCameraZoom;
   object.AddComponent<device::RainFilter>().SetEnabled(false);
   object.AddComponent<device::FogFilter>().SetEnabled(false);
   object.AddComponent<device::SnowFilter>().SetEnabled(false);
@@ -81,7 +99,7 @@ void ConnectCamera(GameSceneManager& panel, const GameObject& camera) {
 }
 
 void BuildBulletRow(GameObject& controls, WeaponManagerScript& manager, int length) {
-  GameObject& base = Widget(controls, "BulletsBase", {40, 220, 840, 100});
+  GameObject& base = Widget(controls, "BulletsBase", {40, kBarY, 840, 100});
   AddPicture(base, "bullets_base");
   GameObject& row = Widget(base, "Bullets", {20, 10, kBulletRowWidth, 80});
   manager.BulletsBase = base;
@@ -100,7 +118,7 @@ void BuildBulletRow(GameObject& controls, WeaponManagerScript& manager, int leng
 }
 
 void BuildTazerControls(GameObject& controls, WeaponManagerScript& manager) {
-  GameObject& base = Widget(controls, "TazerFillBase", {40, 220, 840, 100});
+  GameObject& base = Widget(controls, "TazerFillBase", {40, kBarY, 840, 100});
   AddPicture(base, "tazer_fill_base");
   auto& fill = AddPicture(Widget(base, "Fill", {20, 20, 800, 60}), "tazer_fill");
   fill.filled = true;
@@ -108,7 +126,7 @@ void BuildTazerControls(GameObject& controls, WeaponManagerScript& manager) {
   manager.TazerFillBase = base;
   manager.TazerFiller = fill;
 
-  GameObject& slider_object = Widget(controls, "ColorSlider", {90, 1320, 900, 100});
+  GameObject& slider_object = Widget(controls, "ColorSlider", {90, kModesY + 20, 900, 100});
   AddPicture(slider_object, "colour_slider_track");
   AddPicture(Widget(slider_object, "Handle", {860, 0, 40, 100}), "colour_slider_handle");
   auto& slider = slider_object.AddComponent<engine::Slider>();
@@ -124,7 +142,7 @@ void BuildTazerControls(GameObject& controls, WeaponManagerScript& manager) {
 }
 
 void BuildModeToggles(GameObject& controls, WeaponManagerScript& manager, ShootingMode start_mode) {
-  GameObject& modes = Widget(controls, "Modes", {40, 1300, 1000, 140});
+  GameObject& modes = Widget(controls, "Modes", {40, kModesY, 1000, 140});
   auto& group = modes.AddComponent<engine::ToggleGroup>();
   std::array<GameObject*, 4> objects{};
   engine::Ref<WeaponManagerScript> ref(manager);
@@ -171,39 +189,41 @@ GameObject& Switch(GameObject& parent, std::string name, Rect rect, std::string 
 
 void BuildScenePanel(GameSceneManager& panel, WeaponManagerScript& manager) {
   GameObject& column = panel.Object();
-  Switch(column, "Vibration", PanelSlot(0), "icon_vibration", panel, &GameSceneManager::VibrationButton,
+  Switch(column, "Vibration", PanelSlot(kVibrationSlot), "icon_vibration", panel, &GameSceneManager::VibrationButton,
          &panel.VibrationLine);
-  Switch(column, "Torch", PanelSlot(1), "icon_torch", panel, &GameSceneManager::TorchButton, &panel.TorchLine);
-  manager.ReloadToggleButton = Switch(column, "Reload", PanelSlot(2), "icon_infinite_reload", panel,
+  Switch(column, "Torch", PanelSlot(kTorchSlot), "icon_torch", panel, &GameSceneManager::TorchButton, &panel.TorchLine);
+  manager.ReloadToggleButton = Switch(column, "Reload", PanelSlot(kReloadSlot), "icon_infinite_reload", panel,
                                       &GameSceneManager::ReloadButton, &panel.ReloadLine);
 
-  // The weather switches wait in a drawer that slides out to the left.
-  GameObject& weather = Widget(column, "Weather", PanelSlot(3));
+  // The weather switches wait in a drawer that drops down below theirs. It
+  // starts shut: the closing clip played as the screen opens keeps it unseen.
+  GameObject& weather = Widget(column, "Weather", PanelSlot(kWeatherSlot));
   manager.WeatherToggleButton = weather;
   Switch(weather, "EffectsButton", {0, 0, kSwitchSize, kSwitchSize}, "icon_weather", panel,
          &GameSceneManager::EffetcsButton, nullptr);
-  GameObject& drawer = Widget(weather, "Drawer", {-440, 0, 420, kSwitchSize});
+  GameObject& drawer = Widget(weather, "Drawer", {-10, kPanelStep, kSwitchSize + 20, 3 * 150 - 10});
   AddPicture(drawer, "effects_drawer");
   auto& slide = drawer.AddComponent<engine::Animation>();
   slide.clips = {"EffectsPanelOpen", "EffectsPanelClose"};
   slide.lengths = {0.3f, 0.3f};
   slide.end_opacity = {1, 0};
+  slide.rest_opacity = 0;
   panel.EffectsAnimation = slide;
   panel.OpenEffectsPanel = "EffectsPanelOpen";
   panel.CloseEffectsPanel = "EffectsPanelClose";
-  Switch(drawer, "Rain", {0, 0, kSwitchSize, kSwitchSize}, "icon_rain", panel, &GameSceneManager::RainEffect,
+  Switch(drawer, "Rain", {10, 10, kSwitchSize, kSwitchSize}, "icon_rain", panel, &GameSceneManager::RainEffect,
          &panel.RainEffectLine);
-  Switch(drawer, "Haze", {150, 0, kSwitchSize, kSwitchSize}, "icon_haze", panel, &GameSceneManager::HazeEffect,
+  Switch(drawer, "Haze", {10, 160, kSwitchSize, kSwitchSize}, "icon_haze", panel, &GameSceneManager::HazeEffect,
          &panel.HazeEffectLine);
-  Switch(drawer, "Snow", {300, 0, kSwitchSize, kSwitchSize}, "icon_snow", panel, &GameSceneManager::SnowEffect,
+  Switch(drawer, "Snow", {10, 310, kSwitchSize, kSwitchSize}, "icon_snow", panel, &GameSceneManager::SnowEffect,
          &panel.SnowEffectLine);
 
   GameObject& focus =
-      Switch(column, "Focus", PanelSlot(4), "icon_focus_on", panel, &GameSceneManager::OnWeaponFocus, nullptr);
+      Switch(column, "Focus", PanelSlot(kFocusSlot), "icon_focus_on", panel, &GameSceneManager::OnWeaponFocus, nullptr);
   panel.FocusImage = focus.GetComponent<engine::Image>();
   panel.FocusOn = "icon_focus_on";
   panel.FocusOff = "icon_focus_off";
-  Switch(column, "Info", PanelSlot(5), "icon_info", panel, &GameSceneManager::InfoButtonClicked, nullptr);
+  Switch(column, "Info", PanelSlot(kInfoSlot), "icon_info", panel, &GameSceneManager::InfoButtonClicked, nullptr);
   panel.EffectsPanelOpened = false;
   panel.Focus = false;
 }
@@ -267,20 +287,22 @@ void BuildGameplayScreen(engine::World& world, const WeaponCatalogue& catalogue)
 
   GameObject& controls = Widget(screen, "Controls", kFullScreen);
   manager.MainUICanvesGroup = controls.AddComponent<engine::CanvasGroup>();
-  Bind(AddButton(controls, "HomeButton", {40, 60, 120, 120}, "button_home").onClick, manager,
+  Bind(AddButton(controls, "HomeButton", {40, kTopRowY, kSwitchSize, kSwitchSize}, "button_home").onClick, manager,
        &WeaponManagerScript::HomeScene);
   BuildBulletRow(controls, manager, catalogue.LargestGunLoad());
   BuildTazerControls(controls, manager);
   BuildModeToggles(controls, manager, manager.shootingMode);
 
-  GameObject& fire = Widget(controls, "FireButton", {340, 1460, 400, 280});
+  GameObject& fire = Widget(controls, "FireButton", kFireRect);
   AddPicture(fire, "fire_button");
   auto& pointer = fire.AddComponent<engine::PointerEvents>();
   Bind(pointer.onPointerDown, manager, &WeaponManagerScript::OnPointerDown);
   Bind(pointer.onPointerUp, manager, &WeaponManagerScript::OnPointerUp);
   manager.MainFireButton = fire;
+  // Shaking fires in the shake-to-fire mode; the button then does nothing.
+  if (manager.ShakeToggleButton) pointer.idle_while = manager.ShakeToggleButton->GetComponent<engine::Toggle>();
 
-  auto& panel = Widget(controls, "ScenePanel", {920, 60, kSwitchSize, 6 * kPanelStep}).AddComponent<GameSceneManager>();
+  auto& panel = Widget(controls, "ScenePanel", {kPanelX, kTopRowY, 5 * kPanelStep + kSwitchSize, kSwitchSize}).AddComponent<GameSceneManager>();
   panel.weaponManagerScript = manager;
   ConnectCamera(panel, camera);
   BuildScenePanel(panel, manager);

@@ -13,9 +13,9 @@ namespace scenes {
 // Every weapon's template has this name, so whichever weapon is on screen its
 // copy is "Weapon(Clone)" and the paths into it do not change with the weapon.
 inline constexpr std::string_view kWeaponTemplateName = "Weapon";
-// Where the weapon is drawn: the middle of the screen, clear of the bullet
-// row above, the mode toggles below and the scene panel on the right.
-inline constexpr engine::Rect kWeaponRect{60, 420, 840, 780};
+// Where the weapon is drawn: the middle of the screen, between the bullet
+// row above and the mode toggles below (the camera draws it larger still).
+inline constexpr engine::Rect kWeaponRect{120, 540, 840, 780};
 
 // The weapon object of a catalogue record: Weapon2DScript with the record's
 // numbers, the body's renderer, the recoil, and what the kind needs (a gun's

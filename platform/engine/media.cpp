@@ -58,6 +58,9 @@ bool Animation::Play(const std::string& name) {
     if (clips[i] == clip) index = i;
   if (index == clips.size()) return false;
   float length = index < lengths.size() ? lengths[index] : 0.25f;
+  // A clip starts from the look the last one left, wherever it got to.
+  opacity_from_ = Opacity();
+  scale_from_ = Scale();
   current_ = clip;
   ++plays_;
   World& w = GetWorld();
@@ -70,18 +73,35 @@ void Animation::Stop() { playing_until_ = -1; }
 
 bool Animation::IsPlaying() const { return playing_until_ >= 0 && GetWorld().Time() < playing_until_; }
 
-float Animation::Opacity() const {
-  if (current_.empty()) return 1;
+float Animation::Towards(const std::vector<float>& ends, float from) const {
   size_t index = 0;
   while (index < clips.size() && clips[index] != current_) ++index;
-  if (index >= end_opacity.size() || !std::isfinite(end_opacity[index])) return 1;
-  const float end = std::clamp(end_opacity[index], 0.0f, 1.0f);
+  if (index >= ends.size() || !std::isfinite(ends[index])) return from;
+  const float end = ends[index];
   if (!IsPlaying()) return end;
   const float length = index < lengths.size() ? lengths[index] : 0.25f;
   if (!(length > 0)) return end;
   const float done = std::clamp(1 - static_cast<float>(playing_until_ - GetWorld().Time()) / length, 0.0f, 1.0f);
-  const float start = 1 - end;
-  return start + (end - start) * done;
+  return from + (end - from) * done;
+}
+
+float Animation::Opacity() const {
+  const float rest = std::clamp(std::isfinite(rest_opacity) ? rest_opacity : 1.0f, 0.0f, 1.0f);
+  if (current_.empty()) return rest;
+  std::vector<float> ends(end_opacity.size());
+  for (size_t i = 0; i < ends.size(); ++i)
+    ends[i] = std::isfinite(end_opacity[i]) ? std::clamp(end_opacity[i], 0.0f, 1.0f) : end_opacity[i];
+  // A clip that leaves no mark shows the object as the clips before it left it.
+  return std::clamp(Towards(ends, opacity_from_ < 0 ? rest : opacity_from_), 0.0f, 1.0f);
+}
+
+float Animation::Scale() const {
+  const float rest = std::isfinite(rest_scale) && rest_scale > 0 ? rest_scale : 1.0f;
+  if (current_.empty()) return rest;
+  std::vector<float> ends(end_scale.size());
+  for (size_t i = 0; i < ends.size(); ++i)
+    ends[i] = std::isfinite(end_scale[i]) && end_scale[i] > 0 ? end_scale[i] : std::nanf("");
+  return Towards(ends, scale_from_ < 0 ? rest : scale_from_);
 }
 
 void Animator::SetTrigger(const std::string& name) {

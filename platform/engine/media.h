@@ -46,6 +46,14 @@ class Animation : public Component {
   // shown, 0 gone (a drawer slid shut). A clip without one (the list is
   // shorter, or empty) leaves no mark, as a recoil does not.
   std::vector<float> end_opacity;
+  // The same for the object's size, by clip: a camera's focus zoom leaves it
+  // drawn larger (1.4) and its zoom back as it was (1). A clip without one
+  // leaves the size as it found it.
+  std::vector<float> end_scale;
+  // The look before any clip has played: a drawer that starts shut is 0, so
+  // a closing clip played at the start keeps it unseen.
+  float rest_opacity = 1;
+  float rest_scale = 1;
   // Plays the named clip (the default when empty) from its start.
   bool Play(const std::string& name = {});
   void Stop();
@@ -59,11 +67,20 @@ class Animation : public Component {
   // opening from shut), and stays once the clip is over. 1 before any such
   // clip has played.
   float Opacity() const;
+  // How large its clips leave the object drawn now, 1 its own size; it goes
+  // from where the last clip left it to the clip's end scale, as the
+  // opacity does.
+  float Scale() const;
 
  private:
+  // Where a clip's end value, by clip, takes the look from: what the clip
+  // before it left, or the rest value before any clip.
+  float Towards(const std::vector<float>& ends, float from) const;
+
   std::string current_;
   double playing_until_ = -1;
   int plays_ = 0;
+  float opacity_from_ = -1, scale_from_ = -1;  // below 0: the rest values
 };
 
 // State-machine animation, driven by parameters and named states.

@@ -96,11 +96,16 @@ class Button : public Component {
   bool pressed_ = false;
 };
 
+class Toggle;
+
 // Pointer-down and pointer-up bindings of a control (the fire button).
 class PointerEvents : public Component {
  public:
   Event<> onPointerDown;
   Event<> onPointerUp;
+  // While this toggle is on the control does nothing (the fire button in the
+  // shake-to-fire mode), and is drawn so: a look only, it still hears touches.
+  Ref<Toggle> idle_while;
 };
 
 class ScrollView : public Component {

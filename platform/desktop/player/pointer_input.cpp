@@ -44,7 +44,8 @@ GameObject* HitTest(const engine::World& world, engine::Vec2 point) {
   GameObject* top = nullptr;
   for (GameObject* layer : order.layers)
     if (GameObject* backdrop = Backdrop(*layer)) Visit(*backdrop, point, nullptr, top);
-  for (GameObject* thing : order.camera_things) Visit(*thing, point, nullptr, top);
+  for (GameObject* thing : order.camera_things)
+    Visit(*thing, CameraZoomOf(world, *thing).Unzoomed(point), nullptr, top);
   for (GameObject* layer : order.layers) Visit(*layer, point, Backdrop(*layer), top);
   for (GameObject* layer : order.survivors) Visit(*layer, point, nullptr, top);
   return top;

@@ -729,7 +729,7 @@ ArtLibrary ArtLibrary::Parse(std::string_view json_text, std::string_view file_n
   if (!parsed.Ok()) Fail(file, "not JSON: " + parsed.error);
   const Json& root = parsed.value;
   if (!root.is_object()) Fail(file, "expected an object with \"pictures\" and \"patterns\", not " + Show(root));
-  AllowKeys(root, {"pictures", "patterns"}, file, "the top level");
+  AllowKeys(root, {"pictures", "patterns", "muzzles", "dialogs"}, file, "the top level");
   if (!root.contains("pictures")) Fail(file, "expected \"pictures\": an object of picture ids to lists of shapes");
 
   ArtLibrary library;
@@ -745,6 +745,29 @@ ArtLibrary ArtLibrary::Parse(std::string_view json_text, std::string_view file_n
     for (size_t i = 0; i < shapes.size(); ++i)
       picture.shapes.push_back(ReadShape(shapes[i], where + " shape " + std::to_string(i)));
     library.pictures_.emplace(id, std::move(picture));
+  }
+
+  if (root.contains("muzzles")) {
+    const Json& muzzles = root["muzzles"];
+    if (!muzzles.is_object())
+      Fail(file, "\"muzzles\" must be an object of picture ids to points [x, y], not " + Show(muzzles));
+    for (const auto& [id, point] : muzzles.items()) {
+      const std::string where = file + ": muzzle of " + Quoted(id);
+      if (!library.pictures_.count(id)) Fail(where, "expected a picture this file describes");
+      double x = 0, y = 0;
+      if (!point.is_array() || point.size() != 2 || !Number(point[0], &x) || !Number(point[1], &y) || !InUnit(x) ||
+          !InUnit(y))
+        Fail(where, "expected a point [x, y] in the picture's unit square, each 0 to 1, not " + Show(point));
+      library.muzzles_.emplace(id, PointF{static_cast<float>(x), static_cast<float>(y)});
+    }
+  }
+  if (root.contains("dialogs")) {
+    const Json& dialogs = root["dialogs"];
+    bool ok = dialogs.is_array();
+    for (size_t i = 0; ok && i < dialogs.size(); ++i)
+      ok = dialogs[i].is_string() && library.pictures_.count(dialogs[i].get<std::string>());
+    if (!ok) Fail(file, "\"dialogs\" must be a list of ids of pictures this file describes, not " + Show(dialogs));
+    for (const Json& id : dialogs) library.dialogs_.insert(id.get<std::string>());
   }
 
   if (root.contains("patterns")) {
@@ -787,6 +810,8 @@ void ArtLibrary::Absorb(ArtLibrary other) {
                      " is already pattern " + Quoted(it->second) + "'s, in " + patterns_.at(it->second).file);
   }
   for (auto& [name, pattern] : other.patterns_) patterns_.emplace(name, std::move(pattern));
+  muzzles_.merge(other.muzzles_);
+  dialogs_.merge(other.dialogs_);
   for (auto& [keyword, name] : other.keywords_) keywords_.emplace(keyword, name);
 }
 
@@ -842,6 +867,12 @@ std::string_view ArtLibrary::PatternOf(std::string_view texture) const {
     end = begin - 1;
   }
   return {};
+}
+
+std::optional<PointF> ArtLibrary::MuzzleOf(std::string_view id) const {
+  auto it = muzzles_.find(id);
+  if (it == muzzles_.end()) return std::nullopt;
+  return it->second;
 }
 
 void ArtLibrary::Draw(Canvas& canvas, std::string_view id, const PictureDraw& how) const {

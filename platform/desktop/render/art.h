@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,6 +53,12 @@ class ArtLibrary {
   std::vector<std::string> Ids() const;
   void Draw(Canvas& canvas, std::string_view id, const PictureDraw& how) const;
 
+  // Where a weapon picture's muzzle is, in its unit square: where its flash
+  // is centred. None for a picture without one (a grenade, a bomb).
+  std::optional<PointF> MuzzleOf(std::string_view id) const;
+  // Whether the picture is a dialogue's panel, which dims what lies behind it.
+  bool IsDialog(std::string_view id) const { return dialogs_.count(id) > 0; }
+
   // Whether a skin's texture id names a pattern, and which: the name of the
   // pattern its last matching word is a keyword of, empty when none is.
   bool HasPattern(std::string_view texture) const { return !PatternOf(texture).empty(); }
@@ -92,6 +100,8 @@ class ArtLibrary {
   std::map<std::string, Picture, std::less<>> pictures_;
   std::map<std::string, Pattern, std::less<>> patterns_;
   std::map<std::string, std::string, std::less<>> keywords_;  // keyword -> pattern name
+  std::map<std::string, PointF, std::less<>> muzzles_;
+  std::set<std::string, std::less<>> dialogs_;
 };
 
 }  // namespace desktop

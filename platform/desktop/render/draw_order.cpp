@@ -1,5 +1,7 @@
 #include "platform/desktop/render/draw_order.h"
 
+#include <cmath>
+
 #include "platform/engine/media.h"
 #include "platform/engine/widgets.h"
 
@@ -28,6 +30,19 @@ engine::GameObject* Backdrop(const engine::GameObject& layer) {
   const bool whole =
       r.x <= 0 && r.y <= 0 && r.x + r.width >= engine::kReferenceWidth && r.y + r.height >= engine::kReferenceHeight;
   return whole ? &first : nullptr;
+}
+
+CameraZoom CameraZoomOf(const engine::World& world, const engine::GameObject& thing) {
+  CameraZoom at;
+  const engine::Camera* camera = world.FindObjectOfType<engine::Camera>();
+  if (!camera || !camera->Object().ActiveInTree()) return at;
+  const auto* animation = camera->Object().GetComponent<engine::Animation>();
+  const auto* rect = thing.GetComponent<engine::RectTransform>();
+  if (!animation || !rect) return at;
+  const float zoom = animation->Scale();
+  if (!(zoom > 0) || !std::isfinite(zoom)) return at;
+  const engine::Rect r = rect->ScreenRect();
+  return {zoom, r.x + r.width / 2, r.y + r.height / 2};
 }
 
 }  // namespace desktop

@@ -21,4 +21,14 @@ DrawOrder StackRoots(const engine::World& world);
 // reference frame; null otherwise.
 engine::GameObject* Backdrop(const engine::GameObject& layer);
 
+// How the camera draws one of its things: larger by `zoom` about (x, y) of
+// the reference frame, as its focus clips leave it. The renderer draws by it
+// and a touch is found by it, so the weapon's own controls (a time bomb's)
+// are touched where they are seen.
+struct CameraZoom {
+  float zoom = 1, x = 0, y = 0;
+  engine::Vec2 Unzoomed(engine::Vec2 p) const { return {x + (p.x - x) / zoom, y + (p.y - y) / zoom}; }
+};
+CameraZoom CameraZoomOf(const engine::World& world, const engine::GameObject& thing);
+
 }  // namespace desktop

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -37,6 +38,12 @@ constexpr float kPressedShade = 0.7f;
 constexpr float kToggleOffShade = 0.55f;
 constexpr float kDisabledShade = 0.75f;
 constexpr float kDisabledOpacity = 0.6f;
+// How dark what lies behind a dialogue turns.
+constexpr float kDialogDim = 0.55f;
+// The chosen toggle of a group: a picture under it, larger by this part of
+// its shorter side each way.
+constexpr std::string_view kSelectedPicture = "toggle_selected";
+constexpr float kSelectedFrame = 0.06f;
 
 float Clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
 Color Clamped(Color c) { return {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a)}; }
@@ -278,11 +285,32 @@ namespace {
 // carries down the tree.
 struct Mapping {
   float scale, x, y;
+  float shake_x = 0, shake_y = 0;  // canvas pixels
 };
 struct Inherited {
   float opacity = 1;
   float dx = 0, dy = 0;  // reference units, from playing animations above
+  // The camera's zoom on its things, about a point of the reference frame.
+  float zoom = 1, zoom_x = 0, zoom_y = 0;
 };
+
+// A picture over the whole reference frame (a backdrop, a flash, a tint, an
+// explosion) covers the screen: it stays where the screen is while what is
+// on the screen shakes, kicks or is zoomed, so no edge is left bare.
+bool Covers(const engine::Rect& r) {
+  return r.x <= 0 && r.y <= 0 && r.x + r.width >= engine::kReferenceWidth &&
+         r.y + r.height >= engine::kReferenceHeight;
+}
+
+// The parts a weapon's art places at its muzzle: the flash (the first, whose
+// place the others keep theirs from) and the smoke.
+constexpr std::string_view kMuzzleParts[] = {"Muzzle", "Smoke"};
+bool IsMuzzlePart(std::string_view name) {
+  return std::find(std::begin(kMuzzleParts), std::end(kMuzzleParts), name) != std::end(kMuzzleParts);
+}
+// A slider's child of this name is its handle: drawn where the value puts
+// it along the slider.
+constexpr std::string_view kSliderHandle = "Handle";
 
 // A picture placed on whole pixels: the same picture lands the same way
 // wherever it moves, so one drawing of it serves every frame.
@@ -394,16 +422,36 @@ class Pass {
     if (!object.ActiveInTree() || &object == skip) return;
     const Inherited here = Down(object, from);
     if (here.opacity <= 0) return;  // nothing under a transparent group shows
-    if (const auto* rect = object.GetComponent<engine::RectTransform>()) Draw(object, *rect, here);
-    for (const auto& child : object.Children()) Tree(*child, here, skip);
+    const auto* rect = object.GetComponent<engine::RectTransform>();
+    if (rect) Draw(object, *rect, here);
+    const auto* slider = object.GetComponent<engine::Slider>();
+    const auto* body = object.GetComponent<engine::Renderer>();
+    for (const auto& child : object.Children()) {
+      Inherited down = here;
+      if (rect && slider && child->Name() == kSliderHandle) {
+        if (!HandleAt(*slider, *rect, *child, down)) continue;
+      } else if (rect && body && IsMuzzlePart(child->Name())) {
+        if (!AtMuzzle(object, *rect, *body, *child, down)) continue;
+      }
+      Tree(*child, down, skip);
+    }
   }
 
   Box ToCanvas(const GameObject& object, const engine::RectTransform& rect, const Inherited& at) const {
     engine::Rect r = rect.ScreenRect();
+    if (Covers(r)) return {map_.x + r.x * map_.scale, map_.y + r.y * map_.scale, r.width * map_.scale,
+                           r.height * map_.scale};
     const engine::Vec3& scale = object.transform.scale;
-    const float w = r.width * scale.x, h = r.height * scale.y;
-    const float x = r.x + (r.width - w) / 2 + at.dx, y = r.y + (r.height - h) / 2 + at.dy;
-    return {map_.x + x * map_.scale, map_.y + y * map_.scale, w * map_.scale, h * map_.scale};
+    float w = r.width * scale.x, h = r.height * scale.y;
+    float x = r.x + (r.width - w) / 2 + at.dx, y = r.y + (r.height - h) / 2 + at.dy;
+    if (at.zoom != 1) {
+      x = at.zoom_x + (x - at.zoom_x) * at.zoom;
+      y = at.zoom_y + (y - at.zoom_y) * at.zoom;
+      w *= at.zoom;
+      h *= at.zoom;
+    }
+    return {map_.x + map_.shake_x + x * map_.scale, map_.y + map_.shake_y + y * map_.scale, w * map_.scale,
+            h * map_.scale};
   }
 
   void Weather(const engine::CameraFilter& filter) {
@@ -440,6 +488,36 @@ class Pass {
   }
 
  private:
+  // Moves a slider's handle to where the slider's value puts it: at the
+  // start of the track at the least value, flush with its end at the most.
+  // False when the handle has no rectangle of its own.
+  static bool HandleAt(const engine::Slider& slider, const engine::RectTransform& track, const GameObject& handle,
+                       Inherited& at) {
+    const auto* rect = handle.GetComponent<engine::RectTransform>();
+    if (!rect) return true;
+    const float range = slider.max_value - slider.min_value;
+    const float t = range > 0 ? Clamp01((slider.Value() - slider.min_value) / range) : 0;
+    at.dx += (track.rect.width - rect->rect.width) * t - rect->rect.x;
+    return true;
+  }
+
+  // Moves a muzzle part so the flash's middle lies on the muzzle point the
+  // weapon's art gives; a weapon whose art gives none shows no muzzle parts.
+  bool AtMuzzle(const GameObject& weapon, const engine::RectTransform& body_rect, const engine::Renderer& body,
+                const GameObject& part, Inherited& at) const {
+    const std::optional<PointF> muzzle = art_.MuzzleOf(body.mesh);
+    if (!muzzle) return false;
+    const GameObject* flash = nullptr;
+    for (const auto& child : weapon.Children())
+      if (child->Name() == kMuzzleParts[0]) flash = child.get();
+    const auto* anchor = (flash ? flash : &part)->GetComponent<engine::RectTransform>();
+    if (!anchor) return true;
+    const engine::Rect b = body_rect.rect, a = anchor->rect;
+    at.dx += muzzle->x * b.width - (a.x + a.width / 2);
+    at.dy += muzzle->y * b.height - (a.y + a.height / 2);
+    return true;
+  }
+
   static float ClipLength(const engine::Animation& animation) {
     for (size_t i = 0; i < animation.clips.size(); ++i)
       if (animation.clips[i] == animation.Current()) return i < animation.lengths.size() ? animation.lengths[i] : 0.25f;
@@ -555,6 +633,11 @@ class Pass {
         opacity *= kDisabledOpacity;
       }
     }
+    if (const auto* pointer = object.GetComponent<engine::PointerEvents>();
+        pointer && pointer->idle_while && pointer->idle_while->IsOn()) {
+      grey = true;
+      opacity *= kDisabledOpacity;
+    }
     auto look = [&](Color c) {
       c = Clamped(c);
       if (grey) {
@@ -565,7 +648,18 @@ class Pass {
     };
 
     const auto* image = object.GetComponent<engine::Image>();
-    if (image && image->Enabled()) {
+    if (image && image->Enabled() && art_.IsDialog(image->Sprite())) {
+      // A dialogue holds the eye: what lies behind it is dimmed.
+      Fill({map_.x, map_.y, engine::kReferenceWidth * map_.scale, engine::kReferenceHeight * map_.scale},
+           {0, 0, 0, kDialogDim * opacity});
+    }
+    if (toggle && toggle->group && toggle->IsOn() && !grey) {
+      // The one chosen of a group stands out: a lit frame round it and a bar under it.
+      const float grow = std::min(box.w, box.h) * kSelectedFrame;
+      Picture(std::string(kSelectedPicture),
+              Placed({box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow}, rotation, opacity));
+    }
+    if (image && image->Enabled() && !EmptyBacking(object, button || toggle)) {
       PictureDraw how = Placed(box, rotation, opacity);
       how.tint = look(image->GetColor());
       if (image->filled) {
@@ -586,7 +680,8 @@ class Pass {
     }
     const auto* text = object.GetComponent<engine::Text>();
     if (text && text_ && text->Enabled() && !text->Value().empty()) {
-      const float pixels = static_cast<float>(text->font_size) * map_.scale * object.transform.scale.y;
+      const float zoom = Covers(rect.ScreenRect()) ? 1 : at.zoom;
+      const float pixels = static_cast<float>(text->font_size) * map_.scale * object.transform.scale.y * zoom;
       const Color color = look(text->color);
       const engine::Text::Align align = text->align;
       Emit(box.y, box.y + box.h, [this, value = &text->Value(), box, pixels, align, color, opacity] {
@@ -606,6 +701,15 @@ class Pass {
         DrawParticles(canvas_, style, box, color, opacity, t, seed, style == ParticleStyle::kSmoke ? 24 : 36, rows_);
       });
     }
+  }
+
+  // A backing picture whose every part is hidden (the bullet row of a
+  // weapon without one) has nothing to back, and is not drawn.
+  static bool EmptyBacking(const GameObject& object, bool control) {
+    if (control || object.Children().empty() || object.GetComponent<engine::Text>()) return false;
+    for (const auto& child : object.Children())
+      if (child->ActiveSelf()) return false;
+    return true;
   }
 
   const ArtLibrary& art_;
@@ -636,8 +740,8 @@ void SceneRenderer::Render(const engine::World& world, Canvas& canvas, const Ove
 
   if (!cache_) cache_ = std::make_shared<PictureCache>();
   ++cache_->render;
-  const Mapping mapping{view.scale, static_cast<float>(view.x) + overlays.shake_x,
-                        static_cast<float>(view.y) + overlays.shake_y};
+  const Mapping mapping{view.scale, static_cast<float>(view.x), static_cast<float>(view.y), overlays.shake_x,
+                        overlays.shake_y};
   Pass pass(art_, text_, world, canvas, mapping, *cache_);
 
   const DrawOrder order = StackRoots(world);
@@ -663,7 +767,14 @@ void SceneRenderer::Render(const engine::World& world, Canvas& canvas, const Ove
     pass.Fill({frame.x, static_cast<float>(first), frame.w, static_cast<float>(end - first)}, background);
   for (const GameObject* layer : layers)
     if (const GameObject* backdrop = Backdrop(*layer)) pass.Tree(*backdrop, pass.Down(*layer, {}));
-  for (const GameObject* thing : order.camera_things) pass.Tree(*thing, {});
+  for (const GameObject* thing : order.camera_things) {
+    const CameraZoom zoom = CameraZoomOf(world, *thing);
+    Inherited at;
+    at.zoom = zoom.zoom;
+    at.zoom_x = zoom.x;
+    at.zoom_y = zoom.y;
+    pass.Tree(*thing, at);
+  }
   if (camera && camera->Object().ActiveInTree())
     for (const engine::CameraFilter* filter : camera->Filters())
       if (filter->Enabled()) pass.Weather(*filter);
