@@ -375,3 +375,158 @@ TEST(RenderScene, ShakesAndGlowsAsThePlayerAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shake moves what is on the screen, never what covers it: a tint over
+// the whole frame still reaches every edge, while a widget moves.
+TEST(RenderScene, WhatCoversTheScreenStaysWholeWhileTheScreenShakes) {
+  // As a screen lays them out: its backdrop, a widget, a tint layer over all.
+  Scene scene;
+  GameObject& screen = scene.Widget("Screen", {0, 0, 1080, 1920});
+  scene.Picture("Background", {0, 0, 1080, 1920}, {0, 0, 0, 1}, &screen);
+  scene.Picture("Block", {0, 900, 500, 200}, {1, 1, 1, 1}, &screen);
+  GameObject& tint = scene.Widget("TintLayer", {0, 0, 1080, 1920}, &screen);
+  scene.Picture("Tint", {0, 0, 1080, 1920}, {1, 0, 0, 1}, &tint);
+  auto& group = tint.AddComponent<engine::CanvasGroup>();
+  for (const auto& [x, y] : std::vector<std::pair<float, float>>{{18, 18}, {-18, -18}, {18, -30}, {-30, 18}}) {
+    desktop::Overlays shaken;
+    shaken.shake_x = x / 10;  // the canvas is a tenth of the frame
+    shaken.shake_y = y / 10;
+    const std::vector<Rgb> pixels = scene.Render(shaken);
+    int bare = 0;
+    for (int i = 0; i < scene.width; ++i) bare += pixels[scene.Index(i, 0)] != kRed;
+    for (int i = 0; i < scene.width; ++i) bare += pixels[scene.Index(i, scene.height - 1)] != kRed;
+    for (int j = 0; j < scene.height; ++j) bare += pixels[scene.Index(0, j)] != kRed;
+    for (int j = 0; j < scene.height; ++j) bare += pixels[scene.Index(scene.width - 1, j)] != kRed;
+    EXPECT_EQ(bare, 0) << "edge pixels left untinted while shaken by " << x << ", " << y;
+  }
+  group.SetAlpha(0);  // the tint gone, the widget is seen to move
+  desktop::Overlays shaken;
+  shaken.shake_x = 5;
+  EXPECT_EQ(scene.At(52, 100), kBlack);
+  EXPECT_EQ(scene.At(52, 100, shaken), (Rgb{255, 255, 255})) << "the block moved with the shake";
+  EXPECT_EQ(scene.At(2, 10, shaken), kBlack) << "the backdrop did not: no bare strip at the left";
+}
+
+// The handle sits where the value puts it: at the track's start at the
+// least value, flush with its end at the most, in proportion between.
+TEST(RenderScene, ASlidersHandleFollowsItsValue) {
+  Scene scene;
+  scene.Backdrop();
+  GameObject& track = scene.Picture("Slider", {100, 1000, 900, 100}, {0, 0, 1, 1});
+  scene.Picture("Handle", {860, 0, 40, 100}, {1, 0, 0, 1}, &track);
+  auto& slider = track.AddComponent<engine::Slider>();
+  slider.min_value = 0;
+  slider.max_value = 1530;
+  struct Case {
+    float value;
+    int handle_left;  // canvas px: (100 + (900 - 40) * t) / 10
+  };
+  for (const Case& c : {Case{1530, 96}, Case{0, 10}, Case{765, 53}, Case{336, 29}}) {
+    slider.SetValueWithoutNotify(c.value);
+    const std::vector<Rgb> pixels = scene.Render();
+    int left = -1, right = -1;
+    for (int x = 0; x < scene.width; ++x)
+      if (pixels[scene.Index(x, 105)] == kRed) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    EXPECT_NEAR(left, c.handle_left, 1) << "value " << c.value;
+    EXPECT_NEAR(right - left + 1, 4, 1) << "value " << c.value << ": one handle, its own width";
+  }
+}
+
+// The camera's clips leave its things drawn larger about their middle; a
+// cover over the whole screen stays as it is.
+TEST(RenderScene, TheCamerasZoomDrawsItsThingsLarger) {
+  Scene scene;
+  scene.Backdrop();
+  GameObject& camera_object = scene.Widget("Camera", {0, 0, 1080, 1920});
+  camera_object.AddComponent<engine::Camera>();
+  auto& focus = camera_object.AddComponent<engine::Animation>();
+  focus.clips = {"FocusIn", "FocusOut"};
+  focus.lengths = {0.2f, 0.2f};
+  focus.end_scale = {2, 1};
+  GameObject& thing = scene.Widget("Thing", {340, 760, 400, 400});
+  auto& body = thing.AddComponent<engine::Renderer>();
+  body.mesh = "test_body";
+  body.SetMaterials({engine::Material{"skin", "", Color{1, 0, 0, 1}}});
+  auto width = [&] {
+    const std::vector<Rgb> pixels = scene.Render();
+    int n = 0;
+    for (int x = 0; x < scene.width; ++x) n += pixels[scene.Index(x, 96)] == kRed;
+    return n;
+  };
+  EXPECT_EQ(width(), 40);
+  focus.Play("FocusIn");
+  scene.world.Frame(0.1);
+  const int halfway = width();
+  EXPECT_GT(halfway, 44);
+  EXPECT_LT(halfway, 76);
+  scene.world.Frame(0.15);
+  EXPECT_EQ(width(), 80) << "twice as wide once zoomed in";
+  EXPECT_EQ(scene.At(53, 96), kRed) << "about its middle";
+  focus.Play("FocusOut");
+  scene.world.Frame(0.3);
+  EXPECT_EQ(width(), 40) << "as it was once zoomed out";
+}
+
+TEST(RenderScene, TheChosenToggleOfAGroupStandsOutAndAnIdleControlIsGrey) {
+  Scene scene;
+  scene.Backdrop();
+  GameObject& modes = scene.Widget("Modes", {0, 0, 1080, 1920});
+  auto& group = modes.AddComponent<engine::ToggleGroup>();
+  std::vector<engine::Toggle*> toggles;
+  for (int i = 0; i < 2; ++i) {
+    GameObject& o = scene.Picture("Mode" + std::to_string(i), {100.0f + i * 500, 500, 300, 300}, {0, 0, 1, 1}, &modes);
+    auto& t = o.AddComponent<engine::Toggle>();
+    t.group = group;
+    toggles.push_back(&t);
+  }
+  toggles[0]->SetIsOnWithoutNotify(true);
+  GameObject& fire = scene.Picture("Fire", {300, 1200, 400, 300}, {1, 0, 0, 1});
+  fire.AddComponent<engine::PointerEvents>().idle_while = *toggles[1];
+  const std::vector<Rgb> one = scene.Render();
+  // Just outside the toggles' boxes: framed round the chosen one only.
+  EXPECT_NE(one[scene.Index(9, 65)], kBlack) << "a frame round the chosen toggle";
+  EXPECT_EQ(one[scene.Index(59, 65)], kBlack) << "none round the other";
+  EXPECT_EQ(one[scene.Index(50, 135)], kRed) << "the fire button live";
+  toggles[1]->SetIsOn(true);
+  const std::vector<Rgb> two = scene.Render();
+  EXPECT_EQ(two[scene.Index(9, 65)], kBlack);
+  EXPECT_NE(two[scene.Index(59, 65)], kBlack);
+  const Rgb idle = two[scene.Index(50, 135)];
+  EXPECT_EQ(idle[0], idle[1]) << "grey while its mode makes it do nothing";
+  EXPECT_LT(idle[0], 255);
+}
+
+TEST(RenderScene, ADialogueDimsWhatIsBehindItAndAnEmptyBackingIsNotDrawn) {
+  const desktop::ArtLibrary art = desktop::ArtLibrary::Parse(
+      R"({"pictures": {"panel": [{"rect": [0, 0, 1, 1], "color": [1, 1, 1, 1], "tintable": true}]},
+          "dialogs": ["panel"]})",
+      "dialog.json");
+  Scene scene;
+  scene.Backdrop();
+  scene.Picture("Behind", {0, 0, 1080, 600}, {1, 1, 1, 1});
+  GameObject& backing = scene.Picture("Backing", {0, 700, 1080, 200}, {0, 1, 0, 1});
+  GameObject& part = scene.Picture("Part", {0, 0, 100, 100}, {0, 0, 1, 1}, &backing);
+  GameObject& dialogue = scene.Widget("Dialogue", {200, 1000, 600, 600});
+  dialogue.AddComponent<engine::Image>("panel", Color{0, 1, 0, 1});
+  auto render = [&] {
+    desktop::Canvas canvas(scene.width, scene.height);
+    desktop::SceneRenderer(art, nullptr).Render(scene.world, canvas);
+    return canvas;
+  };
+  desktop::Canvas open = render();
+  EXPECT_LT(open.At(50, 30).r, 0.6f) << "behind the dialogue, dimmed";
+  EXPECT_GT(open.At(50, 30).r, 0.2f);
+  EXPECT_NEAR(open.At(50, 130).g, 1, 0.01f) << "the dialogue itself is not";
+  dialogue.SetActive(false);
+  EXPECT_NEAR(render().At(50, 30).r, 1, 0.01f) << "nothing dimmed without it";
+  EXPECT_NEAR(render().At(50, 80).g, 1, 0.01f) << "a backing with a part shown";
+  part.SetActive(false);
+  EXPECT_NEAR(render().At(50, 80).g, 0, 0.01f) << "and not drawn once it backs nothing";
+}
+
+}  // namespace

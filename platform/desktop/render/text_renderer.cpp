@@ -34,6 +34,10 @@ constexpr size_t kMaxCachedTexts = 512;
 // Sizes past this are a mistake somewhere (a font size of 255 from a stored
 // value, say); they are drawn at this size rather than making huge pictures.
 constexpr int kMaxPixelSize = 400;
+// A text made smaller to fit keeps this part of its box's width clear on
+// each side, and is never set below the smallest size that still reads.
+constexpr float kFitInset = 0.06f;
+constexpr int kSmallestFitted = 6;
 
 // A text rendered once: its coverage, one byte a pixel.
 struct RenderedText {
@@ -62,11 +66,7 @@ class TtfTextRenderer : public TextRenderer {
   void Draw(Canvas& canvas, std::string_view text, float x, float y, float w, float h, float pixel_size,
             engine::Text::Align align, engine::Color color, float opacity) override {
     if (text.empty() || !(w > 0) || !(h > 0) || !(pixel_size >= 1) || !(opacity > 0)) return;
-    const int size = std::min(kMaxPixelSize, static_cast<int>(std::lround(pixel_size)));
-    // Sentences wrap to the box; a single word stays whole and is clipped,
-    // as a caption broken inside a word reads worse than a cut one.
-    const int wrap = text.find(' ') == std::string_view::npos ? 0 : static_cast<int>(std::floor(w));
-    const RenderedText* rendered = Rendered(std::string(text), size, wrap, align);
+    const RenderedText* rendered = Set(text, w, h, pixel_size, align);
     if (!rendered || rendered->width == 0) return;
 
     float left = x;
@@ -87,8 +87,48 @@ class TtfTextRenderer : public TextRenderer {
                     rendered->width, px + sx0, py + sy0, c);
   }
 
+  Fitted Fit(std::string_view text, float w, float h, float pixel_size) override {
+    Fitted fitted;
+    if (text.empty() || !(w > 0) || !(h > 0) || !(pixel_size >= 1)) return fitted;
+    int size = 0;
+    const RenderedText* rendered = Set(text, w, h, pixel_size, engine::Text::Align::Center, &size);
+    fitted.pixel_size = size;
+    if (rendered) fitted.width = rendered->width, fitted.height = rendered->height;
+    return fitted;
+  }
+
  private:
   using Key = std::tuple<int, int, int, std::string>;  // size, wrap width, alignment, text
+
+  // The text set for its box: at the size asked when it fits the box, else
+  // at the largest size that fits inside the box's inset. Sentences wrap to
+  // the width; a single word stays whole, as a caption broken inside a word
+  // reads worse than a smaller one.
+  const RenderedText* Set(std::string_view text, float w, float h, float pixel_size, engine::Text::Align align,
+                          int* used = nullptr) {
+    const bool sentence = text.find(' ') != std::string_view::npos;
+    int size = std::min(kMaxPixelSize, static_cast<int>(std::lround(pixel_size)));
+    const std::string words(text);
+    auto fits = [](const RenderedText* r, float width, float height) {
+      return !r || (static_cast<float>(r->width) <= width + 0.5f && static_cast<float>(r->height) <= height + 0.5f);
+    };
+    const RenderedText* rendered = Rendered(words, size, sentence ? static_cast<int>(std::floor(w)) : 0, align);
+    if (!fits(rendered, w, h) && size > kSmallestFitted) {
+      const float inner = w * (1 - 2 * kFitInset);
+      const int wrap = sentence ? std::max(1, static_cast<int>(std::floor(inner))) : 0;
+      // A first guess from how far over it is, then down a pixel at a time.
+      const float over = std::max(static_cast<float>(rendered->width) / inner, static_cast<float>(rendered->height) / h);
+      size = std::clamp(static_cast<int>(std::floor(static_cast<float>(size) / std::max(over, 1.0f))), kSmallestFitted,
+                        size - 1);
+      for (;;) {
+        rendered = Rendered(words, size, wrap, align);
+        if (fits(rendered, inner, h) || size <= kSmallestFitted) break;
+        --size;
+      }
+    }
+    if (used) *used = size;
+    return rendered;
+  }
 
   TTF_Font* Font(int size) {
     auto it = fonts_.find(size);
