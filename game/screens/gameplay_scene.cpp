@@ -240,11 +240,12 @@ void BuildReloadDialogue(GameObject& screen, WeaponManagerScript& manager) {
 }
 
 void BuildInfoDialogue(GameObject& screen, GameSceneManager& panel) {
-  GameObject& dialogue = Widget(screen, "InfoDialogue", {90, 460, 900, 900});
+  // Above a time bomb's buttons, which stay on the weapon under it.
+  GameObject& dialogue = Widget(screen, "InfoDialogue", {90, 300, 900, 740});
   AddPicture(dialogue, "dialog_panel");
-  panel.InfoNameText = AddLabel(dialogue, "Title", {40, 40, 820, 110}, "", 64);
-  panel.InfoText = AddLabel(dialogue, "Body", {40, 180, 820, 520}, "", 44);
-  Bind(AddButton(dialogue, "OkButton", {290, 730, 320, 130}, "button_ok").onClick, panel,
+  panel.InfoNameText = AddLabel(dialogue, "Title", {40, 30, 820, 110}, "", 64);
+  panel.InfoText = AddLabel(dialogue, "Body", {40, 150, 820, 400}, "", 44);
+  Bind(AddButton(dialogue, "OkButton", {290, 575, 320, 130}, "button_ok").onClick, panel,
        &GameSceneManager::InfoPanelOkClicked);
   dialogue.SetActive(false);
   panel.InfoButtonDialogue = dialogue;

@@ -126,6 +126,28 @@ TEST_F(PointerHitTest, ADrawerSlidShutTakesNoTouch) {
   EXPECT_EQ(PathAt(world_, {400, 1200}), "Screen/Drawer/Rain");
 }
 
+TEST_F(PointerHitTest, AnOpenDialogueHoldsTheTouchesAndItsOwnControlsTakeThem) {
+  GameObject& dialogue = Widget(world_, "Dialogue", {100, 1000, 880, 500}, world_.Find("Screen"));
+  dialogue.AddComponent<engine::Image>("dialog_panel");
+  AddButton(world_, "Ok", {300, 300, 280, 150}, &dialogue);  // on screen 400..680 x 1300..1450
+  EXPECT_EQ(PathAt(world_, {500, 1350}), "Screen/Dialogue/Ok");
+  EXPECT_EQ(PathAt(world_, {150, 1150}), "") << "the mode toggle lies behind the dialogue";
+  EXPECT_EQ(PathAt(world_, {150, 650}), "") << "and so does the home button, outside it";
+  EXPECT_EQ(PathAt(world_, {800, 1600}), "Config/Ok") << "the app's own panel lies over it";
+  dialogue.SetActive(false);
+  EXPECT_EQ(PathAt(world_, {150, 1150}), "Screen/Mode");
+}
+
+TEST_F(PointerHitTest, TheWeaponsOwnControlsAreTouchedWhereTheCamerasZoomShowsThem) {
+  GameObject& camera = Widget(world_, "Camera", {0, 0, 1080, 1920});
+  camera.AddComponent<engine::Camera>();
+  auto& zoom = camera.AddComponent<engine::Animation>();
+  zoom.rest_scale = 2;  // about the weapon's middle, (540, 650)
+  // Plus, 700..900 x 600..750 unzoomed, is seen at 860..1260 x 550..850.
+  EXPECT_EQ(PathAt(world_, {1000, 800}), "Weapon(Clone)/Plus");
+  EXPECT_EQ(PathAt(world_, {750, 650}), "") << "where it would be without the zoom";
+}
+
 // ---------------------------------------------------------------- window to reference frame
 
 TEST(PlayerViewport, FitsThePortraitFrameWholeAndCentred) {

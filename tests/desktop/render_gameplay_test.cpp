@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,9 @@
 #include "game/screens/startup_scene.h"
 #include "game/screens/weapon_catalogue.h"
 #include "platform/desktop/player/viewport.h"
+#include "platform/desktop/render/draw_order.h"
 #include "platform/desktop/render/scene_renderer.h"
+#include "platform/desktop/render/text_renderer.h"
 #include "platform/engine/widgets.h"
 #include "platform/sim/frame_driver.h"
 #include "platform/sim/sim_platform.h"
@@ -200,6 +204,328 @@ TEST(RenderGameplay, TheWeatherSwitchesShowOnlyWhileTheirDrawerIsOpen) {
   screen.world.Post([effects] { engine::Input::Click(*effects); });
   screen.Wait(0.5);
   EXPECT_LT(Distance(GunScreen::At(screen.Render(), x, y), shut), 0.02f) << "and gone again once shut";
+}
+
+}  // namespace
+
+namespace {
+
+int FirstOfType(WeaponType type) {
+  const auto& weapons = scenes::BuiltInCatalogue().weapons;
+  for (size_t i = 0; i < weapons.size(); ++i)
+    if (weapons[i].TypeIs == type) return static_cast<int>(i);
+  return -1;
+}
+
+// Each weapon's art says where its muzzle is, or that it has none: a gun's
+// point lies just past the end of its barrel (the flash's box, 200 wide in a
+// body 840 wide, starts at the barrel's tip); a grenade and a time bomb have
+// none.
+TEST(RenderGameplay, EachWeaponsArtPlacesItsOwnMuzzle) {
+  const desktop::ArtLibrary& art = desktop::ArtLibrary::BuiltIn();
+  for (const scenes::WeaponRecord& record : scenes::BuiltInCatalogue().weapons) {
+    const std::optional<desktop::PointF> muzzle = art.MuzzleOf(record.Picture);
+    const bool has_none = record.TypeIs == WeaponType::TimeBomb || record.Name == "Frag Grenade";
+    EXPECT_EQ(!muzzle, has_none) << record.Name;
+    if (!muzzle || record.TypeIs != WeaponType::Weapon) continue;
+    constexpr int kW = 840, kH = 780;
+    desktop::Canvas body(kW, kH);
+    body.Clear({0, 0, 0, 0});
+    desktop::PictureDraw how;
+    how.width = kW;
+    how.height = kH;
+    art.Draw(body, record.Picture, how);
+    const int row = static_cast<int>(muzzle->y * kH);
+    int tip = -1;  // the barrel's last inked pixel along the muzzle's row
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int x = 0; x < kW; ++x)
+        if (body.At(x, row + dy).a > 0.5f) tip = std::max(tip, x);
+    const float flash_left = muzzle->x * kW - 100;
+    EXPECT_NEAR(flash_left, tip, 12) << record.Name << ": the flash starts where the barrel ends";
+  }
+}
+
+// The flash and the smoke of a weapon without a muzzle are not drawn at all,
+// wherever the weapon's parts are shown.
+TEST(RenderGameplay, AWeaponWithoutAMuzzleShowsNoFlashBesideIt) {
+  int grenade = -1;
+  const auto& weapons = scenes::BuiltInCatalogue().weapons;
+  for (size_t i = 0; i < weapons.size(); ++i)
+    if (weapons[i].Picture == "weapon_grenade") grenade = static_cast<int>(i);
+  ASSERT_GE(grenade, 0);
+  // One screen at a time: the app's single instances belong to one world.
+  for (const int weapon : {grenade, SingleShotGun()}) {
+    GunScreen screen(weapon);
+    GameObject* muzzle = screen.world.Find("Weapon(Clone)/Muzzle");
+    GameObject* smoke = screen.world.Find("Weapon(Clone)/Smoke");
+    ASSERT_TRUE(muzzle && smoke);
+    const desktop::Canvas before = screen.Render();
+    muzzle->SetActive(true);
+    smoke->SetActive(true);
+    if (weapon == grenade)
+      EXPECT_TRUE(before.Pixels() == screen.Render().Pixels()) << "nothing beside the grenade";
+    else
+      EXPECT_FALSE(before.Pixels() == screen.Render().Pixels()) << "a gun's flash and smoke are drawn";
+  }
+}
+
+// The drawer starts shut: the closing clip played as the screen opens never
+// shows it, not even for a frame.
+TEST(RenderGameplay, TheWeatherDrawerThatStartsShutIsNotDrawnOpen) {
+  GunScreen screen(SingleShotGun());
+  const auto* slide =
+      screen.world.Find("Gameplay/Controls/ScenePanel/Weather/Drawer")->GetComponent<engine::Animation>();
+  ASSERT_TRUE(slide->IsPlaying()) << "the closing clip is still playing as the screen shows";
+  std::vector<desktop::Canvas> frames;
+  while (slide->IsPlaying()) {
+    frames.push_back(screen.Render());
+    screen.Frame();
+  }
+  screen.Wait(0.2);
+  const desktop::Canvas shut = screen.Render();
+  for (const char* part : {"Rain", "Haze", "Snow"}) {
+    const auto [x, y] = screen.CentreOf(std::string("Gameplay/Controls/ScenePanel/Weather/Drawer/") + part);
+    for (size_t i = 0; i < frames.size(); ++i)
+      EXPECT_LT(Distance(GunScreen::At(frames[i], x, y), GunScreen::At(shut, x, y)), 0.02f)
+          << part << " seen in frame " << i << " of the closing clip";
+  }
+}
+
+// The focus switch zooms the camera on the weapon, and back.
+TEST(RenderGameplay, TheFocusSwitchZoomsTheCameraOnTheWeapon) {
+  GunScreen screen(FirstOfType(WeaponType::TimeBomb));
+  // The bomb's dial is a pale face: how wide it is drawn along the row
+  // through its middle (which the zoom about the bomb's middle hardly moves).
+  const auto [dial_x, dial_y] = screen.CentreOf("Weapon(Clone)/Dial");
+  auto dial_width = [&, dial_y = dial_y] {
+    const desktop::Canvas canvas = screen.Render();
+    const int y = GunScreen::ToCanvas(0, dial_y).second;
+    int left = -1, right = -1;
+    for (int x = 0; x < kWidth; ++x) {
+      const Color c = canvas.At(x, y);
+      if (c.r > 0.85f && c.g > 0.85f && c.b > 0.75f) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    }
+    return right - left;
+  };
+  const int normal = dial_width();
+  EXPECT_GT(normal, 90) << "the dial's face, drawn at half size and the camera's zoom";
+  GameObject* focus = screen.world.Find("Gameplay/Controls/ScenePanel/Focus");
+  screen.world.Post([focus] { engine::Input::Click(*focus); });
+  screen.Wait(0.5);
+  const int zoomed = dial_width();
+  EXPECT_GT(zoomed, normal * 1.2) << "drawn larger once focused";
+  screen.world.Post([focus] { engine::Input::Click(*focus); });
+  screen.Wait(0.5);
+  EXPECT_NEAR(dial_width(), normal, 2) << "and as before once the focus is off";
+  (void)dial_x;
+}
+
+}  // namespace
+
+namespace {
+
+// Every text the renderer sets, with the box it is set in, handed on to the
+// real font so the screen is drawn as the player draws it.
+class CheckedText : public desktop::TextRenderer {
+ public:
+  explicit CheckedText(desktop::TextRenderer& real) : real_(real) {}
+  struct Call {
+    std::string text;
+    float x, y, w, h, pixel_size;
+  };
+  void Draw(desktop::Canvas& canvas, std::string_view text, float x, float y, float w, float h, float pixel_size,
+            engine::Text::Align align, Color color, float opacity) override {
+    calls.push_back({std::string(text), x, y, w, h, pixel_size});
+    real_.Draw(canvas, text, x, y, w, h, pixel_size, align, color, opacity);
+  }
+  Fitted Fit(std::string_view text, float w, float h, float pixel_size) override {
+    return real_.Fit(text, w, h, pixel_size);
+  }
+  std::vector<Call> calls;
+
+ private:
+  desktop::TextRenderer& real_;
+};
+
+// A control as the screen shows it: where it is seen in the reference frame.
+struct SeenControl {
+  const GameObject* object;
+  engine::Rect rect;
+};
+
+bool Shown(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->Parent()) {
+    if (const auto* group = o->GetComponent<engine::CanvasGroup>(); group && group->Alpha() <= 0) return false;
+    if (const auto* animation = o->GetComponent<engine::Animation>(); animation && animation->Opacity() <= 0)
+      return false;
+  }
+  return object.ActiveInTree();
+}
+
+bool IsControl(const GameObject& o) {
+  return o.GetComponent<engine::Button>() || o.GetComponent<engine::Toggle>() || o.GetComponent<engine::Slider>() ||
+         o.GetComponent<engine::PointerEvents>();
+}
+
+bool Within(const GameObject& object, const GameObject& root) {
+  for (const GameObject* o = &object; o; o = o->Parent())
+    if (o == &root) return true;
+  return false;
+}
+
+// Where an object is seen in the reference frame: the weapon's own as the
+// camera's zoom places them.
+engine::Rect SeenRect(const engine::World& world, const GameObject& o) {
+  engine::Rect r = o.GetComponent<engine::RectTransform>()->ScreenRect();
+  const GameObject* root = &o;
+  while (root->Parent()) root = root->Parent();
+  if (!root->GetComponent<engine::Renderer>()) return r;
+  const desktop::CameraZoom zoom = desktop::CameraZoomOf(world, *root);
+  return {zoom.x + (r.x - zoom.x) * zoom.zoom, zoom.y + (r.y - zoom.y) * zoom.zoom, r.width * zoom.zoom,
+          r.height * zoom.zoom};
+}
+
+// The shown controls, placed as the camera's zoom places the weapon's own.
+// With a dialogue open only its controls count: the rest lies dimmed behind.
+std::vector<SeenControl> ShownControls(const engine::World& world) {
+  const GameObject* dialogue = nullptr;
+  world.ForEachObject([&](GameObject& o) {
+    const auto* image = o.GetComponent<engine::Image>();
+    if (image && desktop::ArtLibrary::BuiltIn().IsDialog(image->Sprite()) && Shown(o)) dialogue = &o;
+  });
+  std::vector<SeenControl> out;
+  world.ForEachObject([&](GameObject& o) {
+    if (!IsControl(o) || !Shown(o) || (dialogue && !Within(o, *dialogue))) return;
+    if (o.GetComponent<engine::RectTransform>()) out.push_back({&o, SeenRect(world, o)});
+  });
+  return out;
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// What a screen shows in one of its states, checked at a phone's shape: no
+// two controls overlap, each lies inside the screen, and every caption fits
+// its box at a size close to the one asked.
+void CheckScreen(GunScreen& screen, desktop::TextRenderer& font, const std::string& state) {
+  const std::vector<SeenControl> controls = ShownControls(screen.world);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const engine::Rect& r = controls[i].rect;
+    const std::string path = controls[i].object->Path();
+    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= engine::kReferenceWidth &&
+                r.y + r.height <= engine::kReferenceHeight)
+        << state << ": " << path << " runs off the screen";
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      const GameObject& a = *controls[i].object;
+      const GameObject& b = *controls[j].object;
+      if (Within(a, b) || Within(b, a)) continue;
+      EXPECT_FALSE(Overlap(r, controls[j].rect)) << state << ": " << path << " overlaps " << b.Path();
+    }
+  }
+  // A dialogue lies clear of the controls it leaves behind it.
+  screen.world.ForEachObject([&](GameObject& o) {
+    const auto* image = o.GetComponent<engine::Image>();
+    if (!image || !desktop::ArtLibrary::BuiltIn().IsDialog(image->Sprite()) || !Shown(o)) return;
+    const engine::Rect panel = o.GetComponent<engine::RectTransform>()->ScreenRect();
+    screen.world.ForEachObject([&](GameObject& c) {
+      if (!IsControl(c) || !Shown(c) || Within(c, o)) return;
+      if (!c.GetComponent<engine::RectTransform>()) return;
+      EXPECT_FALSE(Overlap(panel, SeenRect(screen.world, c)))
+          << state << ": " << o.Path() << " lies over " << c.Path();
+    });
+  });
+  struct Shape {
+    int width, height;
+  };
+  for (const Shape shape : {Shape{540, 960}, Shape{540, 1170}, Shape{720, 960}}) {
+    CheckedText text(font);
+    desktop::Canvas canvas(shape.width, shape.height);
+    desktop::SceneRenderer(desktop::ArtLibrary::BuiltIn(), &text).Render(screen.world, canvas);
+    const std::string where = state + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    for (const CheckedText::Call& call : text.calls) {
+      EXPECT_TRUE(call.x >= 0 && call.y >= 0 && call.x + call.w <= shape.width + 0.5f &&
+                  call.y + call.h <= shape.height + 0.5f)
+          << where << ": \"" << call.text << "\" is set in a box off the screen";
+      const desktop::TextRenderer::Fitted fitted = font.Fit(call.text, call.w, call.h, call.pixel_size);
+      EXPECT_LE(fitted.width, call.w + 0.5f) << where << ": \"" << call.text << "\" is wider than its box";
+      EXPECT_LE(fitted.height, call.h + 0.5f) << where << ": \"" << call.text << "\" is taller than its box";
+      EXPECT_GE(fitted.pixel_size, 0.7f * call.pixel_size - 1)
+          << where << ": \"" << call.text << "\" had to shrink from " << call.pixel_size << " px to "
+          << fitted.pixel_size << " to fit: its control is too small for it";
+    }
+  }
+}
+
+void Click(GunScreen& screen, const std::string& path) {
+  GameObject* object = screen.world.Find(path);
+  ASSERT_TRUE(object) << path;
+  screen.world.Post([object] { engine::Input::Click(*object); });
+  screen.Wait(0.5);
+}
+
+std::unique_ptr<desktop::TextRenderer> Font() {
+  std::string problem;
+  auto font = desktop::TextRenderer::Open(&problem);
+  EXPECT_TRUE(font) << "this machine has fonts-dejavu-core installed: " << problem;
+  return font;
+}
+
+// Every weapon's screen, as it opens, with its weather drawer open and with
+// its information shown.
+TEST(RenderGameplayLayout, EveryWeaponsScreenHasRoomForAllItShows) {
+  const auto font = Font();
+  ASSERT_TRUE(font);
+  const auto& weapons = scenes::BuiltInCatalogue().weapons;
+  for (size_t i = 0; i < weapons.size(); ++i) {
+    GunScreen screen(static_cast<int>(i));
+    screen.Wait(0.5);
+    CheckScreen(screen, *font, weapons[i].Name);
+    if (screen.world.Find("Gameplay/Controls/ScenePanel/Weather")->ActiveInTree()) {
+      Click(screen, "Gameplay/Controls/ScenePanel/Weather/EffectsButton");
+      CheckScreen(screen, *font, weapons[i].Name + ", the weather drawer open");
+      Click(screen, "Gameplay/Controls/ScenePanel/Weather/EffectsButton");
+    }
+    Click(screen, "Gameplay/Controls/ScenePanel/Info");
+    ASSERT_TRUE(screen.world.Find("Gameplay/InfoDialogue")->ActiveInTree());
+    CheckScreen(screen, *font, weapons[i].Name + ", its information shown");
+  }
+}
+
+// The states that change what the captions say: a gun out of ammo asks to
+// reload, a tazer to recharge, a time bomb set counts down and explodes.
+TEST(RenderGameplayLayout, EveryCaptionOfEveryStateFitsItsControl) {
+  const auto font = Font();
+  ASSERT_TRUE(font);
+  {
+    GunScreen screen(SingleShotGun());
+    for (int shot = 0; shot < screen.record.TotalBullets; ++shot) {
+      screen.Fire();
+      screen.Wait(0.3);
+    }
+    ASSERT_TRUE(screen.world.Find("Gameplay/ReloadDialogue")->ActiveInTree());
+    CheckScreen(screen, *font, "a gun out of ammo");
+  }
+  {
+    GunScreen screen(FirstOfType(WeaponType::Tazer));
+    GameObject* dialogue = screen.world.Find("Gameplay/ReloadDialogue");
+    dialogue->SetActive(true);  // as an empty charge opens it
+    CheckScreen(screen, *font, "a tazer to recharge");
+  }
+  {
+    GunScreen screen(FirstOfType(WeaponType::TimeBomb));
+    Click(screen, "Weapon(Clone)/Set");
+    ASSERT_EQ(screen.world.Find("Weapon(Clone)/Set/Text")->GetComponent<engine::Text>()->Value(), "ACTIVE");
+    CheckScreen(screen, *font, "a time bomb counting down");
+    GameObject* explosion = screen.world.Find("Weapon(Clone)/Explosion");
+    for (int frame = 0; frame < 60 * 10 && !explosion->ActiveInTree(); ++frame) screen.Frame();
+    ASSERT_TRUE(explosion->ActiveInTree());
+    ASSERT_EQ(screen.world.Find("Weapon(Clone)/Display/Timer")->GetComponent<engine::Text>()->Value(), "XX:XX");
+    CheckScreen(screen, *font, "a time bomb gone off");
+  }
 }
 
 }  // namespace

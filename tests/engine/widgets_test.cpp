@@ -526,5 +526,42 @@ TEST(AnimationLook, AClipWithAnEndOpacityGoesThereFromTheOtherEndAndStays) {
   EXPECT_FLOAT_EQ(slide.Opacity(), 0) << "stopped, it is where the clip ends";
 }
 
+// A drawer that starts shut stays unseen through a closing clip, and a clip
+// starts from the look the last one left, half way or not; sizes go the
+// same way.
+TEST(AnimationLook, AClipStartsFromTheLookItFindsAndTheRestLookCountsBeforeAny) {
+  World world;
+  GameObject& drawer = world.CreateObject("Drawer");
+  auto& slide = drawer.AddComponent<Animation>();
+  slide.clips = {"Open", "Close", "Wiggle"};
+  slide.lengths = {0.3f, 0.3f, 0.3f};
+  slide.end_opacity = {1, 0};
+  slide.end_scale = {2, 1};
+  slide.rest_opacity = 0;
+  RunFrames(world, 1);
+  EXPECT_FLOAT_EQ(slide.Opacity(), 0) << "shut before anything played";
+  EXPECT_FLOAT_EQ(slide.Scale(), 1);
+  struct Step {
+    const char* play;
+    int frames;
+    float opacity, scale;
+  };
+  const Step steps[] = {
+      {"Close", 0, 0, 1}, {"", 9, 0, 1},        // shut, and shutting keeps it so
+      {"Open", 9, 0.5f, 1.5f},                  // half way open
+      {"Close", 0, 0.5f, 1.5f},                 // turned back from where it was
+      {"", 9, 0.25f, 1.25f}, {"", 30, 0, 1},    // half way back, then shut
+      {"Open", 30, 1, 2}, {"Wiggle", 3, 1, 2},  // a clip without an end keeps the look
+  };
+  for (const Step& step : steps) {
+    if (*step.play) {
+      ASSERT_TRUE(slide.Play(step.play));
+    }
+    RunFrames(world, step.frames);
+    EXPECT_NEAR(slide.Opacity(), step.opacity, 0.02f) << step.play << " then " << step.frames << " frames";
+    EXPECT_NEAR(slide.Scale(), step.scale, 0.02f) << step.play << " then " << step.frames << " frames";
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/desktop/render/art.h"
 #include "platform/desktop/render/draw_order.h"
 #include "platform/engine/media.h"
 #include "platform/sim/sim_trace.h"
@@ -28,6 +29,10 @@ void Visit(GameObject& object, engine::Vec2 point, const GameObject* skip, GameO
   if (!object.ActiveInTree() || &object == skip) return;
   // What a clip has left unseen (a drawer slid shut) takes no touch.
   if (const auto* animation = object.GetComponent<engine::Animation>(); animation && animation->Opacity() <= 0) return;
+  // A dialogue shown holds the touches: what lies dimmed behind it takes none.
+  if (const auto* image = object.GetComponent<engine::Image>();
+      image && image->Enabled() && ArtLibrary::BuiltIn().IsDialog(image->Sprite()))
+    top = nullptr;
   if (HasControl(object)) {
     const auto* rect = object.GetComponent<engine::RectTransform>();
     if (rect && rect->ScreenRect().Contains(point.x, point.y) && engine::Interactable(object)) top = &object;
