@@ -17,6 +17,10 @@ using engine::GameObject;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 // The window of a fresh start: 450 x 800, the reference frame at 450/1080.
 constexpr int kWindowW = 450, kWindowH = 800;
 constexpr float kScale = 450.0f / 1080.0f;
@@ -215,6 +219,68 @@ TEST_F(PlayerInputEvents, GAndRAnswerThePermissionDialogOldestFirst) {
   Frame();
   EXPECT_EQ(permissions_.Pending(), 0u);
   EXPECT_THAT(answers, ElementsAre("android.permission.CAMERA denied", "android.permission.RECORD_AUDIO granted"));
+}
+
+// The dialog takes every touch while it is up: a click on Allow or Deny
+// answers it (pressed and let go on the same button), a click elsewhere
+// reaches nothing, and the keys still answer it.
+TEST_F(PlayerInputEvents, ClicksOnThePermissionDialogsButtonsAnswerIt) {
+  std::vector<std::string> answers;
+  auto ask = [&] {
+    permissions_.RequestUserPermission(
+        "android.permission.CAMERA", {[&answers](const std::string&) { answers.push_back("granted"); },
+                                      [&answers](const std::string&) { answers.push_back("denied"); },
+                                      [&answers](const std::string&) { answers.push_back("denied for good"); }});
+  };
+  const PromptLayout at = PermissionPromptLayout();
+  auto centre = [](const engine::Rect& r) { return std::pair{r.x + r.width / 2, r.y + r.height / 2}; };
+  const auto [allow_x, allow_y] = centre(at.allow);
+  const auto [deny_x, deny_y] = centre(at.deny);
+  EXPECT_FALSE(Overlap(at.allow, at.deny));
+
+  ask();
+  EXPECT_TRUE(input_.PromptOpen());
+  // Over the fire button and the home button, behind the dialog: nothing.
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 500, 1600));
+  Send(Mouse(SDL_MOUSEBUTTONUP, 500, 1600));
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 100, 100));
+  Send(Mouse(SDL_MOUSEBUTTONUP, 100, 100));
+  // Pressed on Allow, let go on Deny: no answer.
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, allow_x, allow_y));
+  EXPECT_EQ(input_.PromptPressed(), PromptButton::kAllow);
+  Send(Mouse(SDL_MOUSEBUTTONUP, deny_x, deny_y));
+  Frame();
+  EXPECT_EQ(permissions_.Pending(), 1u);
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, allow_x, allow_y));
+  Send(Mouse(SDL_MOUSEBUTTONUP, allow_x, allow_y));
+  Frame();
+  EXPECT_EQ(permissions_.Pending(), 0u);
+  EXPECT_FALSE(input_.PromptOpen());
+
+  ask();
+  Send(Finger(SDL_FINGERDOWN, 7, deny_x, deny_y));
+  Send(Finger(SDL_FINGERUP, 7, deny_x, deny_y));
+  Frame();
+  ask();
+  Send(Key(SDL_KEYDOWN, SDLK_g));
+  Frame();
+  EXPECT_THAT(answers, ElementsAre("granted", "denied", "granted"));
+  EXPECT_THAT(heard_, IsEmpty()) << "nothing behind the dialog heard a touch";
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 100, 100));
+  Send(Mouse(SDL_MOUSEBUTTONUP, 100, 100));
+  Frame();
+  EXPECT_THAT(heard_, ElementsAre("home")) << "the app's controls again once it is answered";
+}
+
+TEST_F(PlayerInputEvents, FSwitchesReducedFlashing) {
+  EXPECT_FALSE(input_.ReduceFlashing());
+  Send(Key(SDL_KEYDOWN, SDLK_f));
+  Send(Key(SDL_KEYDOWN, SDLK_f, /*repeat=*/true));
+  EXPECT_TRUE(input_.ReduceFlashing());
+  Send(Key(SDL_KEYDOWN, SDLK_f));
+  EXPECT_FALSE(input_.ReduceFlashing());
+  PlayerInput kept(world_, nullptr, /*reduce_flashing=*/true);
+  EXPECT_TRUE(kept.ReduceFlashing()) << "starts as the settings say";
 }
 
 TEST_F(PlayerInputEvents, NTakesThePhoneOffTheNetworkAndBack) {

@@ -530,3 +530,47 @@ TEST(RenderScene, ADialogueDimsWhatIsBehindItAndAnEmptyBackingIsNotDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Six flashes a second over the whole screen, as a fast gun's shots make
+// them: with reduced flashing at most three a second are drawn, each softer;
+// without it every one, at full strength. The scene itself is the same.
+TEST(RenderScene, ReducedFlashingDrawsAtMostThreeSofterFlashesASecond) {
+  for (const bool reduce : {false, true}) {
+    Scene scene;
+    GameObject& screen = scene.Widget("Screen", {0, 0, 1080, 1920});
+    scene.Picture("Background", {0, 0, 1080, 1920}, {0, 0, 0, 1}, &screen);
+    GameObject& layer = scene.Widget("FlashLayer", {0, 0, 1080, 1920}, &screen);
+    auto& flash = *scene.Picture("Flash", {0, 0, 1080, 1920}, {1, 1, 1, 0}, &layer).GetComponent<engine::Image>();
+    desktop::Overlays overlays;
+    overlays.reduce_flashing = reduce;
+    const desktop::SceneRenderer renderer(PlainArt(), nullptr);
+    desktop::Canvas canvas(scene.width, scene.height);
+    int drawn = 0, brightest = 0;
+    bool was_lit = false;
+    constexpr int kFrames = 120;  // two seconds at 60 a second
+    for (int frame = 0; frame < kFrames; ++frame) {
+      // Lit for 3 frames of every 10.
+      flash.SetColor({1, 1, 1, frame % 10 < 3 ? 1.0f : 0.0f});
+      renderer.Render(scene.world, canvas, overlays);
+      const int level = canvas.Pixels()[(static_cast<size_t>(50) * scene.width + 50) * 4];
+      const bool lit = level > 10;
+      drawn += lit && !was_lit;
+      was_lit = lit;
+      brightest = std::max(brightest, level);
+      scene.world.Frame(1.0 / 60);
+    }
+    if (reduce) {
+      EXPECT_GE(drawn, 5) << "the flashes still show, fewer of them";
+      EXPECT_LE(drawn, 6) << "at most three a second";
+      EXPECT_LE(brightest, static_cast<int>(255 * desktop::kReducedFlash) + 1) << "and softer";
+      EXPECT_GT(brightest, 40);
+    } else {
+      EXPECT_EQ(drawn, 12) << "every flash, as the app makes it";
+      EXPECT_EQ(brightest, 255);
+    }
+  }
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 #include "platform/desktop/player/overlays.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
 #include <cstdio>
 
 namespace desktop {
@@ -30,6 +33,7 @@ const std::vector<KeyHelp>& PlayerKeys() {
       {"G / R", "allow / deny what the phone asks"},
       {"N", "network off / on"},
       {"P", "to the background and back"},
+      {"F", "reduce flashing: fewer, softer flashes"},
       {"F1", "this help"},
       {"F2", "frame times"},
       {"Esc", "quit"},
@@ -53,7 +57,8 @@ void DrawHelpOverlay(Canvas& canvas, TextRenderer* text) {
   const auto& keys = PlayerKeys();
   const float w = canvas.Width() * 0.84f;
   const float title = key_size * 2.4f;
-  const float h = title + entry * static_cast<float>(keys.size()) + key_size * 0.6f;
+  const float notes = what_size * 1.45f * 4 + key_size * 0.4f;  // the warning (three lines) and the guide
+  const float h = title + entry * static_cast<float>(keys.size()) + notes + key_size * 0.6f;
   const float x = (canvas.Width() - w) / 2;
   const float y = (canvas.Height() - h) / 2;
   canvas.FillRect(x, y, w, h, kPanel);
@@ -67,6 +72,12 @@ void DrawHelpOverlay(Canvas& canvas, TextRenderer* text) {
          engine::Text::Align::Left, kWords);
     at += entry;
   }
+  at += key_size * 0.4f;
+  if (text)
+    text->Draw(canvas, kFlashWarning, left, at, inner, what_size * 1.45f * 3, what_size, engine::Text::Align::Left,
+               kKeys, 1);
+  Line(canvas, text, kHowToPlay, left, at + what_size * 1.45f * 3, inner, what_size, engine::Text::Align::Left,
+       kWords);
 }
 
 void DrawStatsOverlay(Canvas& canvas, TextRenderer* text, const FrameStats& stats) {
@@ -93,16 +104,54 @@ void DrawNotice(Canvas& canvas, TextRenderer* text, std::string_view line) {
        kWords);
 }
 
-void DrawPermissionPrompt(Canvas& canvas, TextRenderer* text, std::string_view permission) {
-  const float size = Px(canvas, 36);
-  const float w = canvas.Width() * 0.86f;
-  const float h = size * 5.5f;
-  const float x = (canvas.Width() - w) / 2;
-  const float y = canvas.Height() * 0.38f;
-  canvas.FillRect(x, y, w, h, {0.12f, 0.12f, 0.14f, 0.95f});
-  Line(canvas, text, "Allow Armory to use", x, y + size * 0.6f, w, size, engine::Text::Align::Center, kWords);
-  Line(canvas, text, permission, x, y + size * 1.9f, w, size, engine::Text::Align::Center, kWords);
-  Line(canvas, text, "G  allow        R  deny", x, y + size * 3.6f, w, size, engine::Text::Align::Center, kKeys);
+PromptLayout PermissionPromptLayout() {
+  return {{90, 700, 900, 520}, {400, 1080, 260, 110}, {690, 1080, 260, 110}};
+}
+
+PromptButton PermissionPromptButtonAt(engine::Vec2 p) {
+  const PromptLayout at = PermissionPromptLayout();
+  if (at.allow.Contains(p.x, p.y)) return PromptButton::kAllow;
+  if (at.deny.Contains(p.x, p.y)) return PromptButton::kDeny;
+  return PromptButton::kNone;
+}
+
+std::string PermissionWords(std::string_view permission) {
+  const size_t dot = permission.rfind('.');
+  std::string word(dot == std::string_view::npos ? permission : permission.substr(dot + 1));
+  if (word == "CAMERA") return "the camera";
+  for (char& c : word) c = c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return word;
+}
+
+void DrawPermissionPrompt(Canvas& canvas, TextRenderer* text, std::string_view permission, PromptButton pressed) {
+  const PromptLayout at = PermissionPromptLayout();
+  auto box = [&](const engine::Rect& r) {
+    return std::array<float, 4>{Px(canvas, r.x), Px(canvas, r.y), Px(canvas, r.width), Px(canvas, r.height)};
+  };
+  // The phone dims the app behind its dialog.
+  canvas.FillRect(0, 0, static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height()), {0, 0, 0, 0.6f});
+  const auto [x, y, w, h] = box(at.panel);
+  canvas.FillRect(x, y, w, h, {0.17f, 0.18f, 0.21f, 1});
+  canvas.FillRect(x, y, w, Px(canvas, 6), {0.45f, 0.75f, 1, 1});
+  const float size = Px(canvas, 46), small = Px(canvas, 34), pad = Px(canvas, 60);
+  if (text) {
+    text->Draw(canvas, "Allow Armory to use " + PermissionWords(permission) + "?", x + pad, y + Px(canvas, 60),
+               w - 2 * pad, Px(canvas, 150), size, engine::Text::Align::Left, kWords, 1);
+    text->Draw(canvas, permission, x + pad, y + Px(canvas, 220), w - 2 * pad, Px(canvas, 60), small,
+               engine::Text::Align::Left, {0.7f, 0.72f, 0.76f, 1}, 1);
+    text->Draw(canvas, "or press G to allow, R to deny", x + pad, y + Px(canvas, 290), w - 2 * pad, Px(canvas, 60),
+               small, engine::Text::Align::Left, {0.7f, 0.72f, 0.76f, 1}, 1);
+  }
+  const std::pair<const engine::Rect*, PromptButton> buttons[] = {{&at.deny, PromptButton::kDeny},
+                                                                  {&at.allow, PromptButton::kAllow}};
+  for (const auto& [rect, which] : buttons) {
+    const auto [bx, by, bw, bh] = box(*rect);
+    const bool down = pressed == which;
+    canvas.FillRect(bx, by, bw, bh, down ? engine::Color{0.45f, 0.75f, 1, 0.35f} : engine::Color{1, 1, 1, 0.06f});
+    if (text)
+      text->Draw(canvas, which == PromptButton::kAllow ? "ALLOW" : "DENY", bx, by, bw, bh, size,
+                 engine::Text::Align::Center, {0.55f, 0.82f, 1, 1}, 1);
+  }
 }
 
 }  // namespace desktop

@@ -7,6 +7,8 @@
 #include "platform/desktop/render/canvas.h"
 #include "platform/desktop/render/text_renderer.h"
 #include "platform/desktop/player/frame_timing.h"
+#include "platform/engine/math.h"
+#include "platform/engine/widgets.h"
 
 namespace desktop {
 
@@ -29,7 +31,24 @@ void DrawStatsOverlay(Canvas& canvas, TextRenderer* text, const FrameStats& stat
 // One line on a band across the middle of the screen.
 void DrawNotice(Canvas& canvas, TextRenderer* text, std::string_view line);
 // The phone's permission dialog, which the game cannot draw: the question
-// and how to answer it.
-void DrawPermissionPrompt(Canvas& canvas, TextRenderer* text, std::string_view permission);
+// and its Deny and Allow buttons, drawn over the dimmed screen as the
+// phone's own dialog is. Its place is in the reference frame, so the canvas
+// it is drawn on is the whole frame, and a click finds its buttons there.
+struct PromptLayout {
+  engine::Rect panel, deny, allow;
+};
+PromptLayout PermissionPromptLayout();
+enum class PromptButton { kNone, kDeny, kAllow };
+PromptButton PermissionPromptButtonAt(engine::Vec2 reference_point);
+// "the camera" for android.permission.CAMERA; the permission's own last
+// word, lower case, for the others.
+std::string PermissionWords(std::string_view permission);
+void DrawPermissionPrompt(Canvas& canvas, TextRenderer* text, std::string_view permission,
+                          PromptButton pressed = PromptButton::kNone);
+
+// Said in the help: the app flashes the whole screen.
+inline constexpr std::string_view kFlashWarning =
+    "Armory flashes the whole screen (shots, bomb beeps, the tazer). F draws fewer, softer flashes.";
+inline constexpr std::string_view kHowToPlay = "How to play: docs/playing.md";
 
 }  // namespace desktop

@@ -18,6 +18,7 @@
 #include "platform/desktop/player/frame_timing.h"
 #include "platform/desktop/player/overlays.h"
 #include "platform/desktop/player/player_input.h"
+#include "platform/desktop/player/player_settings.h"
 #include "platform/desktop/player/player_trace.h"
 #include "platform/desktop/player/shake_input.h"
 #include "platform/desktop/player/viewport.h"
@@ -110,6 +111,8 @@ class Player {
   void Present(const engine::World& world, bool in_background);
   void Screenshots(const engine::World& world);
   void Haptic(device::HapticImpact kind);
+  // Writes the player's settings when the person has changed them.
+  void KeepSettings();
 
   const PlayerApp& app_;
   const PlayerOptions& options_;
@@ -137,7 +140,16 @@ class Player {
   size_t next_screenshot_ = 0;
   bool screenshot_failed_ = false;
   double render_seconds_ = 0;
+  fs::path data_dir_;
+  PlayerSettings settings_;
 };
+
+void Player::KeepSettings() {
+  if (input_->ReduceFlashing() == settings_.reduce_flashing) return;
+  settings_.reduce_flashing = input_->ReduceFlashing();
+  std::string problem;
+  if (!SavePlayerSettings(data_dir_, settings_, &problem)) err_ << problem << '\n';
+}
 
 bool Player::OpenWindow() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -236,8 +248,11 @@ void Player::Present(const engine::World& world, bool in_background) {
       return;
     }
   }
-  scene_renderer_->Render(world, *canvas_, feel_.At(Seconds(), v.scale));
-  if (!trace_->OpenQuestions().empty()) DrawPermissionPrompt(*canvas_, text_.get(), trace_->OpenQuestions().front());
+  Overlays overlays = feel_.At(Seconds(), v.scale);
+  overlays.reduce_flashing = input_->ReduceFlashing();
+  scene_renderer_->Render(world, *canvas_, overlays);
+  if (!trace_->OpenQuestions().empty())
+    DrawPermissionPrompt(*canvas_, text_.get(), trace_->OpenQuestions().front(), input_->PromptPressed());
   if (input_->StatsShown()) DrawStatsOverlay(*canvas_, text_.get(), stats_);
   if (input_->HelpShown()) DrawHelpOverlay(*canvas_, text_.get());
   if (in_background) DrawNotice(*canvas_, text_.get(), "In the background - P to come back");
@@ -279,6 +294,12 @@ int Player::Run() {
   bool store_usable = true;
   std::unique_ptr<engine::Preferences> prefs = OpenStore(options_, err_, store_usable);
   if (!store_usable) return kExitBadInput;
+  data_dir_ = options_.data_dir.empty() ? fs::path(engine::DefaultDataDir()) : fs::path(options_.data_dir);
+  {
+    std::string problem;
+    settings_ = LoadPlayerSettings(data_dir_, &problem);
+    if (!problem.empty()) err_ << problem << '\n';
+  }
   if (!OpenWindow()) return -1;
 
   std::string problem;
@@ -310,7 +331,7 @@ int Player::Run() {
       sim::DeviceProfile{}.ApplyTo(world);
       world.Launch(app_.first_scene);
 
-      input_ = std::make_unique<PlayerInput>(world, &platform.Permissions());
+      input_ = std::make_unique<PlayerInput>(world, &platform.Permissions(), settings_.reduce_flashing);
       double last_begin = Seconds();
       while (!quit_ && !input_->QuitAsked() && !world.QuitCalled()) {
         int window_w = 0, window_h = 0;
@@ -320,6 +341,7 @@ int Player::Run() {
           input_->Handle(event, window_w, window_h, Seconds());
         }
         if (input_->QuitAsked()) break;
+        KeepSettings();
         const int fps = world.EffectiveFrameRate();
         if (input_->InBackground()) {
           // Off the screen no frames run; real time still passes for the app.

@@ -18,6 +18,30 @@ void PlayerInput::Post(std::vector<PointerAction> actions) {
     world_.Post([&world = world_, action = std::move(action)] { ApplyPointerAction(world, action); });
 }
 
+bool PlayerInput::Prompt(bool down, engine::Vec2 at) {
+  if (!PromptOpen()) {
+    const bool held = prompt_held_;
+    prompt_held_ = false;
+    prompt_pressed_ = PromptButton::kNone;
+    return held && !down;  // the release of a press the dialog took, answered by a key meanwhile
+  }
+  using Answer = sim::SimPermissions::Answer;
+  const PromptButton on = PermissionPromptButtonAt(at);
+  if (down) {
+    // Touches already on the app's controls let go, as the dialog comes over them.
+    if (!prompt_held_) Post(pointers_.CancelAll());
+    prompt_held_ = true;
+    prompt_pressed_ = on;
+    return true;
+  }
+  // A button answers when the press that began on it ends on it.
+  if (on != PromptButton::kNone && on == prompt_pressed_)
+    permissions_->AnswerOldest(on == PromptButton::kAllow ? Answer::kGrant : Answer::kRefuse);
+  prompt_held_ = false;
+  prompt_pressed_ = PromptButton::kNone;
+  return true;
+}
+
 void PlayerInput::SetBackground(bool by_key, bool on) {
   const bool was = InBackground();
   (by_key ? background_by_key_ : minimised_) = on;
@@ -44,6 +68,9 @@ void PlayerInput::Key(const SDL_KeyboardEvent& key) {
       break;
     case SDLK_F2:
       stats_ = !stats_;
+      break;
+    case SDLK_f:
+      reduce_flashing_ = !reduce_flashing_;
       break;
     case SDLK_g:
     case SDLK_r:
@@ -100,6 +127,7 @@ void PlayerInput::Handle(const SDL_Event& event, int window_width, int window_he
       // press everything twice.
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
       const engine::Vec2 at = ToReference(view, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      if (Prompt(event.type == SDL_MOUSEBUTTONDOWN, at)) break;
       Post(event.type == SDL_MOUSEBUTTONDOWN ? pointers_.Down(world_, kMousePointer, at)
                                              : pointers_.Up(world_, kMousePointer, at));
       break;
@@ -119,6 +147,7 @@ void PlayerInput::Handle(const SDL_Event& event, int window_width, int window_he
       const engine::Vec2 at = ToReference(view, event.tfinger.x * static_cast<float>(window_width),
                                           event.tfinger.y * static_cast<float>(window_height));
       const PointerRouter::PointerId id = event.tfinger.fingerId;
+      if (event.type != SDL_FINGERMOTION && Prompt(event.type == SDL_FINGERDOWN, at)) break;
       if (event.type == SDL_FINGERDOWN) Post(pointers_.Down(world_, id, at));
       if (event.type == SDL_FINGERMOTION) Post(pointers_.Move(world_, id, at));
       if (event.type == SDL_FINGERUP) Post(pointers_.Up(world_, id, at));

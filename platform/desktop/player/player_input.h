@@ -2,6 +2,7 @@
 
 #include <SDL_events.h>
 
+#include "platform/desktop/player/overlays.h"
 #include "platform/desktop/player/pointer_input.h"
 #include "platform/desktop/player/shake_input.h"
 #include "platform/engine/world.h"
@@ -18,7 +19,8 @@ namespace desktop {
 class PlayerInput {
  public:
   // `permissions` may be null: G and R then answer nothing.
-  PlayerInput(engine::World& world, sim::SimPermissions* permissions) : world_(world), permissions_(permissions) {}
+  PlayerInput(engine::World& world, sim::SimPermissions* permissions, bool reduce_flashing = false)
+      : world_(world), permissions_(permissions), reduce_flashing_(reduce_flashing) {}
 
   // `window_width` x `window_height` is the window in the units SDL gives
   // mouse positions in; `now` is real seconds.
@@ -27,6 +29,12 @@ class PlayerInput {
   bool QuitAsked() const { return quit_; }
   bool HelpShown() const { return help_; }
   bool StatsShown() const { return stats_; }
+  // F switches it: full-screen flashes drawn fewer and softer.
+  bool ReduceFlashing() const { return reduce_flashing_; }
+  // The phone's permission dialog is up: it takes every touch, and a click
+  // on its Allow or Deny answers it.
+  bool PromptOpen() const { return permissions_ && permissions_->Pending() > 0; }
+  PromptButton PromptPressed() const { return prompt_pressed_; }
   // The S key held, or the mouse shaken hard.
   bool Shaking(double now) const { return shake_key_ || mouse_shake_.Shaking(now); }
   // Minimised, or sent away with P: the app is paused and no frames run.
@@ -37,6 +45,9 @@ class PlayerInput {
   void Window(const SDL_WindowEvent& window);
   void SetBackground(bool by_key, bool on);
   void Post(std::vector<PointerAction> actions);
+  // A pointer going down or up on the permission dialog; true when the
+  // dialog took it.
+  bool Prompt(bool down, engine::Vec2 at);
 
   engine::World& world_;
   sim::SimPermissions* permissions_;
@@ -48,6 +59,9 @@ class PlayerInput {
   bool shake_key_ = false;
   bool minimised_ = false;
   bool background_by_key_ = false;
+  bool reduce_flashing_ = false;
+  PromptButton prompt_pressed_ = PromptButton::kNone;
+  bool prompt_held_ = false;  // a pointer went down on the dialog and is not up yet
 };
 
 }  // namespace desktop

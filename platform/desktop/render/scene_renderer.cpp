@@ -267,6 +267,30 @@ struct SceneRenderer::PictureCache {
   size_t bytes = 0;
   uint64_t render = 0;
 
+  // The full-screen flashes seen, for drawing fewer of them: whether each is
+  // showing and whether it was let through when it began.
+  struct Flash {
+    bool allowed = true;
+    uint64_t seen = 0;
+  };
+  std::map<const GameObject*, Flash> flashes;
+  double last_flash = -1e9;  // when the last one let through began, unscaled game seconds
+
+  // How much of a full-screen flash to draw: none when it began too soon
+  // after the last one let through, a part of it otherwise.
+  float FlashShare(const GameObject& object, double now) {
+    auto [it, began] = flashes.try_emplace(&object);
+    if (began || it->second.seen + 1 < render) {
+      it->second.allowed = now - last_flash >= 1 / kMostFlashesASecond - 1e-6;
+      if (it->second.allowed) last_flash = now;
+    }
+    it->second.seen = render;
+    return it->second.allowed ? kReducedFlash : 0;
+  }
+  void ForgetFlashesGone() {
+    std::erase_if(flashes, [this](const auto& f) { return f.second.seen + 1 < render; });
+  }
+
   void ForgetUnused() {
     for (auto it = entries.begin(); it != entries.end();) {
       if (it->second.used == render) {
@@ -340,8 +364,14 @@ constexpr int kBandBytes = 256 * 1024;
 class Pass {
  public:
   Pass(const ArtLibrary& art, TextRenderer* text, const engine::World& world, Canvas& canvas, Mapping mapping,
-       SceneRenderer::PictureCache& cache)
-      : art_(art), text_(text), world_(world), canvas_(canvas), map_(mapping), cache_(cache) {}
+       SceneRenderer::PictureCache& cache, bool reduce_flashing)
+      : art_(art),
+        text_(text),
+        world_(world),
+        canvas_(canvas),
+        map_(mapping),
+        cache_(cache),
+        reduce_flashing_(reduce_flashing) {}
 
   void Emit(float top, float bottom, std::function<void()> draw) {
     const int y0 = std::max(0, static_cast<int>(std::floor(top)));
@@ -661,6 +691,8 @@ class Pass {
     }
     if (image && image->Enabled() && !EmptyBacking(object, button || toggle)) {
       PictureDraw how = Placed(box, rotation, opacity);
+      if (reduce_flashing_ && IsFlash(object, rect, image->GetColor().a * opacity))
+        how.opacity *= cache_.FlashShare(object, world_.UnscaledTime());
       how.tint = look(image->GetColor());
       if (image->filled) {
         how.fill = image->FillAmount();
@@ -712,6 +744,13 @@ class Pass {
     return true;
   }
 
+  // A picture shown over the whole screen that is not a screen's backdrop.
+  static bool IsFlash(const GameObject& object, const engine::RectTransform& rect, float alpha) {
+    if (alpha <= 0.02f || !Covers(rect.ScreenRect())) return false;
+    const GameObject* layer = object.Parent();
+    return !(layer && !layer->Parent() && Backdrop(*layer) == &object);
+  }
+
   const ArtLibrary& art_;
   TextRenderer* text_;
   const engine::World& world_;
@@ -725,6 +764,7 @@ class Pass {
   SceneRenderer::PictureCache& cache_;
   std::vector<Step> steps_;
   Rows rows_{0, 0};  // the band being drawn
+  bool reduce_flashing_ = false;
 };
 
 }  // namespace
@@ -742,7 +782,7 @@ void SceneRenderer::Render(const engine::World& world, Canvas& canvas, const Ove
   ++cache_->render;
   const Mapping mapping{view.scale, static_cast<float>(view.x), static_cast<float>(view.y), overlays.shake_x,
                         overlays.shake_y};
-  Pass pass(art_, text_, world, canvas, mapping, *cache_);
+  Pass pass(art_, text_, world, canvas, mapping, *cache_, overlays.reduce_flashing);
 
   const DrawOrder order = StackRoots(world);
   const auto& layers = order.layers;
@@ -792,6 +832,7 @@ void SceneRenderer::Render(const engine::World& world, Canvas& canvas, const Ove
   pass.Fill({fx1, fy0, w - fx1, fy1 - fy0}, kLetterbox);
   pass.DrawBands();
   cache_->ForgetUnused();
+  cache_->ForgetFlashesGone();
 }
 
 bool SaveScreenshot(const engine::World& world, const ArtLibrary& art, TextRenderer* text, const std::string& path,

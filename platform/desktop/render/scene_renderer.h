@@ -14,7 +14,15 @@ namespace desktop {
 struct Overlays {
   float torch_glow = 0;            // 0..1: the torch pulse, a white glow at the top
   float shake_x = 0, shake_y = 0;  // the haptic pulse as a screen shake, px
+  // The person asked for fewer flashes: a picture flashed over the whole
+  // screen (a shot's flash, a beep's, the tazer's, an explosion) is drawn at
+  // most kMostFlashesASecond times a second, each at kReducedFlash of its
+  // strength; the ones in between are not drawn. What the app does is not
+  // changed, only what is drawn.
+  bool reduce_flashing = false;
 };
+inline constexpr double kMostFlashesASecond = 3;
+inline constexpr float kReducedFlash = 0.35f;
 
 // Draws the loaded scene's widget tree, whatever the screen: every shown
 // object with a RectTransform, parents before children, in tree order, with
