@@ -39,9 +39,10 @@ constexpr float kPanelX = 220;
 constexpr float kPanelStep = 140;
 constexpr float kSwitchSize = 120;
 Rect PanelSlot(int slot) { return {slot * kPanelStep, 0, kSwitchSize, kSwitchSize}; }
-// Where each switch sits in the row. The weather switch is last, on the right
+// Where each switch sits in the row. The two only guns show come last, so a
+// tazer's or a bomb's row has no gaps; the weather switch is at the right
 // edge, so its drawer drops down beside the bullet row and over nothing.
-constexpr int kVibrationSlot = 0, kTorchSlot = 1, kReloadSlot = 2, kFocusSlot = 3, kInfoSlot = 4, kWeatherSlot = 5;
+constexpr int kVibrationSlot = 0, kTorchSlot = 1, kFocusSlot = 2, kInfoSlot = 3, kReloadSlot = 4, kWeatherSlot = 5;
 // The camera's zoom: the weapon drawn larger than its rectangle, and larger
 // again while the focus is on.
 constexpr float kCameraZoom = 1.25f;
