@@ -529,3 +529,36 @@ TEST(RenderGameplayLayout, EveryCaptionOfEveryStateFitsItsControl) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shot's flash covers the whole screen opaque while the shot shakes it
+// (up to the explosion's heavy 30 px): every pixel along the four edges is
+// still the flash. (Drawn before with everything shaken, the flash left a
+// bare strip along two edges.)
+TEST(RenderGameplay, NoEdgeIsLeftUntintedWhileTheScreenShakes) {
+  const int gun = SingleShotGun();
+  ASSERT_GE(gun, 0);
+  GunScreen screen(gun);
+  const Color flash = Flashed(screen.record.ColorFlash);
+  const double shot = screen.Fire();
+  while (screen.world.Time() - shot < 0.1 + 1.0 / 60) screen.Frame();
+  ASSERT_LT(Distance(GunScreen::At(screen.Render(), 540, 900), flash), 0.02f) << "the flash is up";
+  for (const float reference_px : {14.0f, 30.0f}) {
+    const float most = reference_px * kWidth / engine::kReferenceWidth;
+    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{most, most}, {-most, -most}, {most, -most}}) {
+      desktop::Overlays shaken;
+      shaken.shake_x = x;
+      shaken.shake_y = y;
+      desktop::Canvas canvas(kWidth, kHeight);
+      desktop::SceneRenderer(desktop::ArtLibrary::BuiltIn(), nullptr).Render(screen.world, canvas, shaken);
+      int untinted = 0;
+      auto check = [&](int px, int py) { untinted += Distance(canvas.At(px, py), flash) > 0.02f; };
+      for (int i = 0; i < kWidth; ++i) check(i, 0), check(i, kHeight - 1);
+      for (int j = 0; j < kHeight; ++j) check(0, j), check(kWidth - 1, j);
+      EXPECT_EQ(untinted, 0) << "edge pixels left unflashed, shaken by " << x << ", " << y;
+    }
+  }
+}
+
+}  // namespace
