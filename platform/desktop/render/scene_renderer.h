@@ -35,6 +35,16 @@ inline constexpr float kReducedFlash = 0.35f;
 // frame) goes under the camera's things (top-level objects with a Renderer:
 // the weapon) and the camera's weather filters, and what survives every
 // scene load (the app's own panels) goes over everything.
+//
+// What it adds of its own: the camera's things are drawn at the zoom its
+// clips leave (CameraZoomOf); a picture over the whole frame stays put while
+// the screen shakes, kicks or zooms, so it still covers every edge; a
+// slider's child named "Handle" sits where the value puts it; a weapon's
+// "Muzzle" and "Smoke" sit at the muzzle its art gives, and are not drawn
+// for a weapon without one; a dialogue's panel dims what lies behind it; the
+// toggle on in a group is framed; a control idle in the current mode
+// (PointerEvents::idle_while) is grey; a backing picture whose parts are all
+// hidden is not drawn.
 class SceneRenderer {
  public:
   SceneRenderer(const ArtLibrary& art, TextRenderer* text) : art_(art), text_(text) {}
