@@ -6,11 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/session/app_session.h"
 #include "platform/desktop/render/screenshots.h"
-
-namespace engine {
-class World;
-}
 
 namespace armory::headless {
 
@@ -19,16 +16,8 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;    // an expectation failed, a wait timed out, an answer found no question
 inline constexpr int kExitBadInput = 2;  // a bad line, argument, file or folder
 
-// The app a run plays: its scenes, the one it opens on and the one that holds
-// the gameplay screen (empty: none yet).
-struct AppDefinition {
-  std::function<void(engine::World&)> register_scenes;
-  std::string first_scene;
-  std::string gameplay_scene;
-};
-
-// Armory itself (app/app_scenes.h).
-AppDefinition ArmoryApp();
+using armory::AppDefinition;
+using armory::ArmoryApp;
 
 using Screenshot = desktop::ScreenshotAt;
 

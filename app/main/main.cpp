@@ -5,14 +5,20 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_scenes.h"
 #include "app/headless/command_line.h"
 #include "app/headless/runner.h"
+#include "app/session/app_session.h"
+
+#ifdef ARMORY_HAS_DESKTOP
 #include "game/screens/startup_scene.h"
 #include "game/screens/weapon_catalogue.h"
 #include "platform/desktop/player/player.h"
+#include "platform/sim/device_profile.h"
+#endif
 
 namespace {
+
+#ifdef ARMORY_HAS_DESKTOP
 
 // Every clip the catalogue and the shared click name, so the window's first
 // shot is heard at once.
@@ -29,14 +35,49 @@ std::vector<std::string> ContentClipNames() {
   return names;
 }
 
+// The window plays the app's session: the app opens the store, the trace
+// and the phone, the player draws it and takes the person's input.
+class WindowSession : public desktop::PlayerSession {
+ public:
+  explicit WindowSession(armory::AppSession& session) : session_(session) {}
+  std::ostream* JsonLines() override { return session_.JsonLines(); }
+  std::filesystem::path DataDir() const override { return session_.DataDir(); }
+  const std::vector<desktop::ScreenshotAt>& Screenshots() const override { return session_.Screenshots(); }
+  engine::World& StartWorld(engine::TraceSink& sink) override { return session_.StartWorld(&sink); }
+  sim::SimPermissions* Permissions() override { return &session_.Platform()->Permissions(); }
+  void Launch() override {
+    engine::World& world = *session_.World();
+    sim::DeviceProfile{}.ApplyTo(world);
+    world.Launch(session_.App().first_scene);
+  }
+  void EndWorld() override { session_.EndWorld(); }
+
+ private:
+  armory::AppSession& session_;
+};
+
 int PlayInWindow(const armory::headless::RunOptions& run) {
-  desktop::PlayerApp app{armory::RegisterAppScenes, std::string(armory::FirstScene()), ContentClipNames()};
-  desktop::PlayerOptions options;
+  armory::AppSession session(armory::ArmoryApp());
+  armory::SessionOptions options;
   options.data_dir = run.data_dir;
+  // A person's player keeps what they did in the app's own folder.
+  options.default_data_dir = true;
   options.trace_path = run.trace_path;
   options.screenshots = run.screenshots;
-  return desktop::RunPlayer(app, options, std::cerr);
+  if (!session.Open(options, std::cerr)) return armory::headless::kExitBadInput;
+  WindowSession window(session);
+  return desktop::RunPlayer(window, desktop::PlayerApp{ContentClipNames()}, desktop::PlayerOptions{}, std::cerr);
 }
+
+bool CanOpenWindow() { return desktop::DisplayAvailable(); }
+
+#else
+
+// Built without the desktop front end: every run is headless.
+int PlayInWindow(const armory::headless::RunOptions&) { return -1; }
+bool CanOpenWindow() { return false; }
+
+#endif
 
 }  // namespace
 
@@ -55,7 +96,7 @@ int main(int argc, char** argv) {
   // A scenario is a script for the simulated phone in virtual time; only the
   // app itself is played by hand.
   if (!cl.headless && cl.options.scenario_path.empty()) {
-    if (desktop::DisplayAvailable()) {
+    if (CanOpenWindow()) {
       const int code = PlayInWindow(cl.options);
       if (code >= 0) return code;
     }

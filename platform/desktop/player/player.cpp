@@ -25,9 +25,6 @@
 #include "platform/desktop/render/art.h"
 #include "platform/desktop/render/scene_renderer.h"
 #include "platform/desktop/render/text_renderer.h"
-#include "platform/engine/sqlite_prefs.h"
-#include "platform/sim/device_profile.h"
-#include "platform/sim/sim_platform.h"
 
 namespace desktop {
 
@@ -47,33 +44,6 @@ double Seconds() {
   return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-// The durable store in the data folder. A folder given on the command line
-// that cannot be used ends the run, as headless; the default one only costs
-// this session its memory.
-std::unique_ptr<engine::Preferences> OpenStore(const PlayerOptions& options, std::ostream& err, bool& usable) {
-  usable = true;
-  const bool given = !options.data_dir.empty();
-  const fs::path dir = given ? fs::path(options.data_dir) : engine::DefaultDataDir();
-  std::error_code ec;
-  const bool is_file = fs::exists(dir, ec) && !fs::is_directory(dir, ec);
-  if (!is_file) fs::create_directories(dir, ec);
-  if (is_file || ec || !fs::is_directory(dir, ec)) {
-    const std::string why = is_file ? std::string("it is a file") : "cannot create it (" + ec.message() + ")";
-    if (given) {
-      err << "armory: --data-dir " << dir.string() << ": " << why
-          << "; expected a folder that exists or can be created\n";
-      usable = false;
-      return nullptr;
-    }
-    err << "armory: the data folder " << dir.string() << ": " << why
-        << "; nothing is kept after this session\n";
-    return std::make_unique<engine::Preferences>();
-  }
-  engine::SqlitePrefsOpen open = engine::OpenSqlitePrefs(dir);
-  if (!open.problem.empty()) err << open.problem << '\n';
-  return std::make_unique<engine::Preferences>(std::move(open.backend));
-}
-
 struct SdlDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
   void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
@@ -86,8 +56,8 @@ using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 
 class Player {
  public:
-  Player(const PlayerApp& app, const PlayerOptions& options, std::ostream& err)
-      : app_(app), options_(options), err_(err) {}
+  Player(PlayerSession& session, const PlayerApp& app, const PlayerOptions& options, std::ostream& err)
+      : session_(session), app_(app), options_(options), err_(err) {}
   ~Player() {
     // SDL's objects go before what made them: a texture before its renderer,
     // the renderer before its window, all before their subsystems.
@@ -114,6 +84,7 @@ class Player {
   // Writes the player's settings when the person has changed them.
   void KeepSettings();
 
+  PlayerSession& session_;
   const PlayerApp& app_;
   const PlayerOptions& options_;
   std::ostream& err_;
@@ -280,21 +251,8 @@ void Player::Screenshots(const engine::World& world) {
 }
 
 int Player::Run() {
-  std::ofstream json_file;
-  if (!options_.trace_path.empty()) {
-    json_file.open(options_.trace_path, std::ios::binary | std::ios::trunc);
-    if (!json_file) {
-      err_ << "armory: cannot write the trace to " << options_.trace_path << " (" << std::strerror(errno)
-           << "); expected a file that can be created\n";
-      return kExitBadInput;
-    }
-  }
-  screenshots_ = options_.screenshots;
-  if (!PrepareScreenshots(screenshots_, err_)) return kExitBadInput;
-  bool store_usable = true;
-  std::unique_ptr<engine::Preferences> prefs = OpenStore(options_, err_, store_usable);
-  if (!store_usable) return kExitBadInput;
-  data_dir_ = options_.data_dir.empty() ? fs::path(engine::DefaultDataDir()) : fs::path(options_.data_dir);
+  screenshots_ = session_.Screenshots();
+  data_dir_ = session_.DataDir();
   {
     std::string problem;
     settings_ = LoadPlayerSettings(data_dir_, &problem);
@@ -309,18 +267,15 @@ int Player::Run() {
   OpenSensors();
 
   // The sink outlives the world, which may still log while it is torn down.
-  PlayerTrace trace(json_file.is_open() ? &json_file : nullptr);
+  PlayerTrace trace(session_.JsonLines());
   trace_ = &trace;
   trace.on_haptic = [this](device::HapticImpact kind) { Haptic(kind); };
   trace.on_torch = [this](bool on) { feel_.Torch(on, Seconds()); };
   {
-    engine::World world(std::move(prefs));
-    app_.register_scenes(world);
-    world.SetTraceSink(&trace);
+    engine::World& world = session_.StartWorld(trace);
     {
-      // The simulated services stand in for the phone's, as headless;
-      // sound, which a person hears, is real.
-      sim::SimPlatform platform(world);
+      // The session's simulated services stand in for the phone's, as
+      // headless; sound, which a person hears, is real.
       SoundSystem sound(world, &trace, app_.clip_names, err_);
       world.SetRenderHook([this](engine::World& w) {
         const double began = Seconds();
@@ -328,10 +283,9 @@ int Player::Run() {
         Present(w, false);
         render_seconds_ = Seconds() - began;
       });
-      sim::DeviceProfile{}.ApplyTo(world);
-      world.Launch(app_.first_scene);
+      session_.Launch();
 
-      input_ = std::make_unique<PlayerInput>(world, &platform.Permissions(), settings_.reduce_flashing);
+      input_ = std::make_unique<PlayerInput>(world, session_.Permissions(), settings_.reduce_flashing);
       double last_begin = Seconds();
       while (!quit_ && !input_->QuitAsked() && !world.QuitCalled()) {
         int window_w = 0, window_h = 0;
@@ -367,10 +321,10 @@ int Player::Run() {
       world.SetRenderHook(nullptr);
       input_.reset();
     }
-    world.SetTraceSink(nullptr);
+    session_.EndWorld();
   }
   trace_ = nullptr;
-  if (json_file.is_open()) json_file.flush();
+  if (std::ostream* json = session_.JsonLines()) json->flush();
   if (next_screenshot_ < screenshots_.size()) {
     const ScreenshotAt& left = screenshots_[next_screenshot_];
     err_ << "armory: --screenshot " << left.path << ": the app quit before game time " << left.game_time
@@ -424,10 +378,10 @@ bool DisplayAvailable() {
   return true;
 }
 
-int RunPlayer(const PlayerApp& app, const PlayerOptions& options, std::ostream& err) {
+int RunPlayer(PlayerSession& session, const PlayerApp& app, const PlayerOptions& options, std::ostream& err) {
   int code = 0;
   {
-    Player player(app, options, err);
+    Player player(session, app, options, err);
     code = player.Run();
   }
   SDL_Quit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -8,24 +9,46 @@
 #include "platform/desktop/render/screenshots.h"
 #include "platform/engine/world.h"
 
+namespace sim {
+class SimPermissions;
+}
+
 namespace desktop {
 
-// The app the player plays: the same scenes, in the same order, as a
-// headless run.
+// What the player plays. The app wires it (its store, its trace, the
+// simulated phone, the screenshots asked for); the player draws it, plays
+// its sound and takes the person's input.
+class PlayerSession {
+ public:
+  virtual ~PlayerSession() = default;
+  // The session's trace as JSON lines; null: none.
+  virtual std::ostream* JsonLines() = 0;
+  // The folder the app keeps its data in, where the player keeps its own
+  // settings beside the store.
+  virtual std::filesystem::path DataDir() const = 0;
+  // Pictures of what the screen shows, each rendered offscreen and saved at
+  // the first frame at or past its game time, as headless runs save them;
+  // in the order they fall due.
+  virtual const std::vector<ScreenshotAt>& Screenshots() const = 0;
+  // The app's world, its events going to `sink` from the first, the phone's
+  // services in it; not launched yet.
+  virtual engine::World& StartWorld(engine::TraceSink& sink) = 0;
+  // The phone's permission requests, which the person answers on screen.
+  virtual sim::SimPermissions* Permissions() = 0;
+  // Opens the app on its first scene.
+  virtual void Launch() = 0;
+  // Ends the world StartWorld made, keeping what it stored.
+  virtual void EndWorld() = 0;
+};
+
+// What only the window needs of the app.
 struct PlayerApp {
-  std::function<void(engine::World&)> register_scenes;
-  std::string first_scene;
   // Every sound clip the content names, made before the first frame so the
   // first shot does not wait for its sound to be synthesized.
   std::vector<std::string> clip_names;
 };
 
 struct PlayerOptions {
-  std::string data_dir;    // the durable store's folder; empty: engine::DefaultDataDir()
-  std::string trace_path;  // the session's trace as JSON lines; empty: none
-  // Pictures of what the screen shows, each rendered offscreen and saved at
-  // the first frame at or past its game time, as headless runs save them.
-  std::vector<ScreenshotAt> screenshots;
   int window_width = 450, window_height = 800;
 };
 
@@ -41,6 +64,6 @@ bool DisplayAvailable();
 // exit codes are the headless runner's: 0, or 2 for a bad folder or file;
 // -1 when no window could be opened after all, before anything was played,
 // so the caller can play headless instead.
-int RunPlayer(const PlayerApp& app, const PlayerOptions& options, std::ostream& err);
+int RunPlayer(PlayerSession& session, const PlayerApp& app, const PlayerOptions& options, std::ostream& err);
 
 }  // namespace desktop

@@ -1,0 +1,401 @@
+// The app's own scenario steps: launching and relaunching it, time, touch,
+// its life (pause, resume, quit), the object tree and expectations.
+#include <charconv>
+#include <cmath>
+
+#include "app/headless/app_words.h"
+#include "app/headless/nearest_paths.h"
+#include "platform/engine/widgets.h"
+#include "platform/sim/device_profile.h"
+#include "platform/sim/frame_driver.h"
+
+namespace armory::headless {
+
+namespace {
+
+using namespace sim::scenario;
+using engine::GameObject;
+using Json = nlohmann::ordered_json;
+
+// How long `start gameplay` lets the app take through its opening screens.
+constexpr double kStartGameplaySeconds = 10;
+
+StepPtr Action(ActionStep::Action action) { return std::make_unique<ActionStep>(std::move(action)); }
+
+// ---------------------------------------------------------------- before the app
+
+MaybeProblem ParsePrefValue(std::string_view kind, const Word& word, engine::PrefValue& out) {
+  const std::string& t = word.text;
+  const char* end = t.data() + t.size();
+  if (kind == "int") {
+    int32_t v = 0;
+    auto [ptr, ec] = std::from_chars(t.data(), end, v);
+    if (ec != std::errc() || ptr != end)
+      return Problem{"'" + t + "' is not a 32-bit whole number", "pref KEY int N, such as pref Coins int 100"};
+    out = v;
+  } else if (kind == "float") {
+    float v = 0;
+    auto [ptr, ec] = std::from_chars(t.data(), end, v);
+    if (ec != std::errc() || ptr != end || !std::isfinite(v))
+      return Problem{"'" + t + "' is not a number", "pref KEY float X, such as pref Volume float 0.5"};
+    out = v;
+  } else if (kind == "string") {
+    out = t;
+  } else {
+    return Problem{"unknown kind '" + std::string(kind) + "'", "pref KEY int|float|string VALUE"};
+  }
+  return std::nullopt;
+}
+
+// A preset is written to the store at once, as if an earlier session had
+// saved it.
+MaybeProblem ParsePref(const LineInput& in, StepPtr& out) {
+  engine::PrefValue value;
+  if (MaybeProblem p = ParsePrefValue(in.Value(1).text, in.Value(2), value)) return p;
+  out = Action([key = in.Value(0).text, value](RunContext& run, const ActionStep&) {
+    engine::Preferences& prefs = run.World().Prefs();
+    if (auto* i = std::get_if<int32_t>(&value)) prefs.SetInt(key, *i);
+    if (auto* f = std::get_if<float>(&value)) prefs.SetFloat(key, *f);
+    if (auto* s = std::get_if<std::string>(&value)) prefs.SetString(key, *s);
+    prefs.Flush();
+    return kGoOn;
+  });
+  return std::nullopt;
+}
+
+MaybeProblem ParseLaunch(const LineInput& in, StepPtr& out) {
+  std::string scene;
+  if (in.Values() == 1) {
+    scene = in.Value(0).text;
+    if (MaybeProblem p = KnownScene(scene, in.scenes)) return p;
+  }
+  out = Action([scene](RunContext& run, const ActionStep&) {
+    run.Profile().ApplyTo(run.World());
+    run.World().Launch(scene.empty() ? run.FirstScene() : std::string_view(scene));
+    return kGoOn;
+  });
+  return std::nullopt;
+}
+
+MaybeProblem LaunchOnce(OrderState& order, const Step& step) {
+  if (order.launch_line)
+    return Problem{"second launch (the app was launched at line " + std::to_string(order.launch_line) + ")",
+                   "launch exactly once"};
+  order.launch_line = step.line;
+  return std::nullopt;
+}
+
+int StartGameplay(RunContext& run, const ActionStep& step) {
+  engine::World& world = run.World();
+  run.Profile().ApplyTo(world);
+  world.Launch(run.FirstScene());
+  const std::string gameplay(run.GameplayScene());
+  // Up means the scene is loaded and everything on it has started, the
+  // weapon its manager makes included, so the next step can fire at once.
+  const bool reached = run.Driver().RunUntil(
+      [&] { return (world.ActiveSceneName() == gameplay && !world.StartsPending()) || world.QuitCalled(); },
+      kStartGameplaySeconds);
+  if (world.QuitCalled()) {
+    run.Err() << run.ScenarioName() << ':' << step.line << ": the app quit before reaching the gameplay scene "
+              << gameplay << '\n';
+    return kFailed;
+  }
+  if (reached) return kGoOn;
+  const std::string& scene = world.ActiveSceneName();
+  run.Err() << run.ScenarioName() << ':' << step.line << ": timed out after " << kStartGameplaySeconds
+            << " s waiting for the gameplay scene " << gameplay << " ("
+            << (scene.empty() ? std::string("no scene is loaded") : "the scene is " + scene) << ")\n";
+  return kFailed;
+}
+
+MaybeProblem ParseStart(const LineInput& in, StepPtr& out) {
+  if (in.Value(0).text != "gameplay") return Problem{"unknown start '" + in.Value(0).text + "'", "start gameplay"};
+  const bool known = !in.gameplay_scene.empty() &&
+                     std::find(in.scenes.begin(), in.scenes.end(), in.gameplay_scene) != in.scenes.end();
+  if (!known)
+    return Problem{"start gameplay, but the app has no scene '" + std::string(in.gameplay_scene) + "' to reach",
+                   "launch [SCENE] with a scene of the app: " + OneOf(in.scenes)};
+  out = Action(StartGameplay);
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- the app's life
+
+class RelaunchStep : public ActionStep {
+ public:
+  RelaunchStep()
+      : ActionStep([](RunContext& run, const ActionStep&) {
+          run.Relaunch();
+          return kGoOn;
+        }) {}
+  bool RunsAfterQuit() const override { return true; }
+};
+
+// ---------------------------------------------------------------- touch
+
+// The object a step acts on; null, with the bad line written, when there
+// is none.
+GameObject* Target(RunContext& run, int line, const std::string& path) {
+  GameObject* target = run.World().Find(path);
+  if (!target)
+    run.Fail(line, "no object at " + path, "an existing path (" + NearestPathsText(run.World(), path) + ")",
+             kBadInput);
+  return target;
+}
+
+// The actions reach the object at the start of the next frame, in its
+// input step, and each is recorded with what it did.
+void PostInput(engine::World& world, engine::Ref<GameObject> target, const std::string& path,
+               std::vector<std::string> actions) {
+  world.Post([&world, target, path, actions = std::move(actions)] {
+    for (const std::string& action : actions) {
+      std::string result = "gone";  // destroyed before the input reached it
+      if (GameObject* object = target.Get()) {
+        engine::Input::Result r = action == "down" ? engine::Input::PointerDown(*object)
+                                  : action == "up" ? engine::Input::PointerUp(*object)
+                                                   : engine::Input::Click(*object);
+        result = engine::Input::ResultName(r);
+      }
+      world.Trace("input", {{"action", action}, {"path", path}, {"result", result}});
+    }
+  });
+}
+
+enum class Touch { kTap, kPress, kRelease, kHold };
+
+StepPtr TouchStep(Touch kind, std::string path, double seconds) {
+  return Action([kind, path, seconds](RunContext& run, const ActionStep& step) {
+    GameObject* target = Target(run, step.line, path);
+    if (!target) return kBadInput;
+    engine::Ref<GameObject> ref(target);
+    const bool down = kind != Touch::kRelease;
+    const bool up = kind != Touch::kPress;
+    if (down) {
+      PostInput(run.World(), ref, path, {"down"});
+      run.Driver().Step();
+    }
+    if (kind == Touch::kHold) run.Driver().RunFor(seconds);
+    if (up) {
+      if (kind == Touch::kTap)
+        PostInput(run.World(), ref, path, {"up", "click"});
+      else
+        PostInput(run.World(), ref, path, {"up"});
+      run.Driver().Step();
+    }
+    return kGoOn;
+  });
+}
+
+std::function<MaybeProblem(const LineInput&, StepPtr&)> ParseTouch(Touch kind) {
+  return [kind](const LineInput& in, StepPtr& out) -> MaybeProblem {
+    double seconds = 0;
+    if (kind == Touch::kHold)
+      if (MaybeProblem p = Seconds(in.Value(1), "hold PATH SECONDS", seconds)) return p;
+    out = TouchStep(kind, in.Value(0).text, seconds);
+    return std::nullopt;
+  };
+}
+
+// The value reaches the slider at the start of the next frame, as a drag
+// would, and is recorded with what it did.
+MaybeProblem ParseSlide(const LineInput& in, StepPtr& out) {
+  double number = 0;
+  if (in.Value(1).quoted || !ParseDouble(in.Value(1).text, number))
+    return Problem{"'" + in.Value(1).text + "' is not a number", "slide PATH VALUE, such as slide Canvas/Volume 0.5"};
+  out = Action([path = in.Value(0).text, number](RunContext& run, const ActionStep& step) {
+    GameObject* target = Target(run, step.line, path);
+    if (!target) return kBadInput;
+    engine::Ref<GameObject> ref(target);
+    engine::World& world = run.World();
+    world.Post([&world, ref, path, number] {
+      std::string result = "gone";
+      if (GameObject* object = ref.Get())
+        result = engine::Input::ResultName(engine::Input::SetSlider(*object, static_cast<float>(number)));
+      world.Trace("input", {{"action", "slide"}, {"path", path}, {"value", number}, {"result", result}});
+    });
+    run.Driver().Step();
+    return kGoOn;
+  });
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- looking
+
+void Tree(engine::World& world) {
+  Json objects = Json::array();
+  world.ForEachObject([&](GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->Parent())
+      if (o->HiddenFromTree()) return;
+    Json components = Json::array();
+    for (const auto& c : object.Components()) components.push_back(c->TypeName());
+    Json entry;
+    entry["path"] = object.Path();
+    entry["active"] = object.ActiveInTree();
+    entry["components"] = std::move(components);
+    objects.push_back(std::move(entry));
+  });
+  world.Trace("tree", {{"objects", std::move(objects)}});
+}
+
+// `expect` and `until`: a step around a condition.
+class ConditionStep : public Step {
+ public:
+  ConditionStep(ConditionPtr condition, bool wait, double seconds, std::string seconds_text)
+      : condition_(std::move(condition)), wait_(wait), seconds_(seconds), seconds_text_(std::move(seconds_text)) {}
+
+  int Do(RunContext& run) const override {
+    const Condition& c = *condition_;
+    if (!wait_) {
+      const Condition::Verdict v = c.Evaluate(run, false, true);
+      if (v.holds) return kGoOn;
+      run.Err() << run.ScenarioName() << ':' << line << ": expectation failed: " << c.written << " (" << v.found
+                << ")\n";
+      return kFailed;
+    }
+    if (run.Driver().RunUntil([&] { return c.Evaluate(run, true, false).holds; }, seconds_)) return kGoOn;
+    run.Err() << run.ScenarioName() << ':' << line << ": timed out after " << seconds_text_ << " s waiting for "
+              << c.written << " (" << c.Evaluate(run, true, true).found << ")\n";
+    return kFailed;
+  }
+  // A stored value can be checked before launch; the rest is about the app.
+  std::optional<bool> NeedsApp() const override {
+    if (wait_) return std::nullopt;
+    return condition_->NeedsApp();
+  }
+  const Condition* GetCondition() const override { return condition_.get(); }
+
+ private:
+  ConditionPtr condition_;
+  bool wait_;
+  double seconds_;
+  std::string seconds_text_;
+};
+
+MaybeProblem ParseExpect(const LineInput& in, StepPtr& out) {
+  ConditionPtr condition;
+  if (MaybeProblem p = in.registry.ParseCondition(in, 1, in.words.size(), condition)) return p;
+  out = std::make_unique<ConditionStep>(std::move(condition), false, 0, "");
+  return std::nullopt;
+}
+
+MaybeProblem ParseUntil(const LineInput& in, StepPtr& out) {
+  const Word& last = in.words.back();
+  constexpr std::string_view kUsage = "until CONDITION timeout=SECONDS";
+  if (!last.text.starts_with("timeout=") || last.quoted)
+    return Problem{"until without a timeout at its end", std::string(kUsage)};
+  Word seconds_word = last;
+  seconds_word.text = last.text.substr(8);
+  double seconds = 0;
+  if (MaybeProblem p = Seconds(seconds_word, "timeout=SECONDS", seconds)) return p;
+  ConditionPtr condition;
+  if (MaybeProblem p = in.registry.ParseCondition(in, 1, in.words.size() - 1, condition)) return p;
+  out = std::make_unique<ConditionStep>(std::move(condition), true, seconds, seconds_word.text);
+  return std::nullopt;
+}
+
+template <class F>
+std::function<MaybeProblem(const LineInput&, StepPtr&)> Plain(F action) {
+  return [action](const LineInput&, StepPtr& out) -> MaybeProblem {
+    out = Action([action](RunContext& run, const ActionStep&) { return action(run); });
+    return std::nullopt;
+  };
+}
+
+}  // namespace
+
+void AddAppSteps(ScenarioWords& words) {
+  words.AddStep({.word = "pref", .usage = "pref KEY int|float|string VALUE", .min_values = 3, .max_values = 3,
+                 .parse = ParsePref});
+  words.AddStep({.word = "launch", .usage = "launch [SCENE]", .min_values = 0, .max_values = 1, .parse = ParseLaunch,
+                 .order = LaunchOnce});
+  // Launches the app itself, so it stands where launch would.
+  words.AddStep({.word = "start",
+                 .usage = "start gameplay",
+                 .min_values = 1,
+                 .max_values = 1,
+                 .parse = ParseStart,
+                 .order = [](OrderState& order, const Step& step) -> MaybeProblem {
+                   if (order.launch_line)
+                     return Problem{"start gameplay after the launch at line " + std::to_string(order.launch_line),
+                                    "launch or start gameplay, once: start gameplay launches the app itself"};
+                   order.launch_line = step.line;
+                   return std::nullopt;
+                 }});
+  // The person (or the phone) ends the app and opens it again; a paused app
+  // may be ended too, and comes back in the foreground.
+  words.AddStep({.word = "relaunch",
+                 .usage = "relaunch",
+                 .min_values = 0,
+                 .max_values = 0,
+                 .needs_app = true,
+                 .parse = [](const LineInput&, StepPtr& out) -> MaybeProblem {
+                   out = std::make_unique<RelaunchStep>();
+                   return std::nullopt;
+                 },
+                 .order = [](OrderState& order, const Step&) -> MaybeProblem {
+                   order.pause_line = 0;
+                   return std::nullopt;
+                 }});
+  words.AddStep({.word = "run", .usage = "run SECONDS", .min_values = 1, .max_values = 1, .needs_app = true,
+                 .parse = [](const LineInput& in, StepPtr& out) -> MaybeProblem {
+                   double seconds = 0;
+                   if (MaybeProblem p = Seconds(in.Value(0), "run SECONDS", seconds)) return p;
+                   out = Action([seconds](RunContext& run, const ActionStep&) {
+                     run.Driver().RunFor(seconds);
+                     return kGoOn;
+                   });
+                   return std::nullopt;
+                 }});
+  words.AddStep({.word = "until", .usage = "until CONDITION timeout=SECONDS", .min_values = 2, .max_values = -1,
+                 .needs_app = true, .needs_frames = true, .parse = ParseUntil});
+  words.AddStep({.word = "tap", .usage = "tap PATH", .min_values = 1, .max_values = 1, .needs_app = true,
+                 .needs_frames = true, .parse = ParseTouch(Touch::kTap)});
+  words.AddStep({.word = "press", .usage = "press PATH", .min_values = 1, .max_values = 1, .needs_app = true,
+                 .needs_frames = true, .parse = ParseTouch(Touch::kPress)});
+  words.AddStep({.word = "release", .usage = "release PATH", .min_values = 1, .max_values = 1, .needs_app = true,
+                 .needs_frames = true, .parse = ParseTouch(Touch::kRelease)});
+  words.AddStep({.word = "hold", .usage = "hold PATH SECONDS", .min_values = 2, .max_values = 2, .needs_app = true,
+                 .needs_frames = true, .parse = ParseTouch(Touch::kHold)});
+  words.AddStep({.word = "slide", .usage = "slide PATH VALUE", .min_values = 2, .max_values = 2, .needs_app = true,
+                 .needs_frames = true, .parse = ParseSlide});
+  words.AddStep({.word = "pause", .usage = "pause", .min_values = 0, .max_values = 0, .needs_app = true,
+                 .parse = Plain([](RunContext& run) {
+                   run.World().Pause(true);
+                   return kGoOn;
+                 }),
+                 .order = [](OrderState& order, const Step& step) -> MaybeProblem {
+                   if (order.pause_line)
+                     return Problem{"pause while paused since line " + std::to_string(order.pause_line),
+                                    "resume before pausing again"};
+                   order.pause_line = step.line;
+                   return std::nullopt;
+                 }});
+  words.AddStep({.word = "resume", .usage = "resume", .min_values = 0, .max_values = 0, .needs_app = true,
+                 .parse = Plain([](RunContext& run) {
+                   run.World().Pause(false);
+                   return kGoOn;
+                 }),
+                 .order = [](OrderState& order, const Step&) -> MaybeProblem {
+                   if (!order.pause_line) return Problem{"resume while the app is not paused", "pause before resume"};
+                   order.pause_line = 0;
+                   return std::nullopt;
+                 }});
+  words.AddStep({.word = "quit", .usage = "quit", .min_values = 0, .max_values = 0, .needs_app = true,
+                 .parse = Plain([](RunContext& run) {
+                   run.World().Quit();
+                   return 0;  // the run ends here, well
+                 }),
+                 .order = [](OrderState& order, const Step& step) -> MaybeProblem {
+                   order.quit_line = step.line;
+                   return std::nullopt;
+                 }});
+  words.AddStep({.word = "tree", .usage = "tree", .min_values = 0, .max_values = 0, .needs_app = true,
+                 .parse = Plain([](RunContext& run) {
+                   Tree(run.World());
+                   return kGoOn;
+                 })});
+  words.AddStep({.word = "expect", .usage = "expect CONDITION", .min_values = 1, .max_values = -1,
+                 .parse = ParseExpect});
+}
+
+}  // namespace armory::headless

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/sim/scenario_words.h"
+
+namespace armory::headless {
+
+// The app's own scenario words: launching, time, touch, the app's life,
+// and the conditions on the app and its trace.
+void AddAppSteps(sim::scenario::ScenarioWords& words);
+void AddAppConditions(sim::scenario::ScenarioWords& words);
+void AddTraceConditions(sim::scenario::ScenarioWords& words);  // event
+
+}  // namespace armory::headless

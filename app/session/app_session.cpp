@@ -1,0 +1,132 @@
+#include "app/session/app_session.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "app/app_scenes.h"
+#include "platform/engine/sqlite_prefs.h"
+
+namespace armory {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The store's values between the worlds of one session, when nothing is
+// kept on disk.
+class MemoryStore : public engine::PrefBackend {
+ public:
+  std::map<std::string, engine::PrefValue, std::less<>> LoadAll() override { return values_; }
+  bool Write(const std::map<std::string, std::optional<engine::PrefValue>, std::less<>>& changes) override {
+    for (const auto& [key, value] : changes) {
+      if (value)
+        values_[key] = *value;
+      else
+        values_.erase(key);
+    }
+    return true;
+  }
+
+ private:
+  std::map<std::string, engine::PrefValue, std::less<>> values_;
+};
+
+// Each world's store reads and writes the session's, which outlives it.
+class SessionStore : public engine::PrefBackend {
+ public:
+  explicit SessionStore(engine::PrefBackend& store) : store_(store) {}
+  std::map<std::string, engine::PrefValue, std::less<>> LoadAll() override { return store_.LoadAll(); }
+  bool Write(const std::map<std::string, std::optional<engine::PrefValue>, std::less<>>& changes) override {
+    return store_.Write(changes);
+  }
+
+ private:
+  engine::PrefBackend& store_;
+};
+
+// The durable store in `dir`. A folder given on the command line that cannot
+// be used ends the session; the app's own folder only costs this session its
+// memory.
+bool OpenStore(const SessionOptions& options, std::ostream& err, std::unique_ptr<engine::PrefBackend>& out) {
+  const bool given = !options.data_dir.empty();
+  if (!given && !options.default_data_dir) {
+    out = std::make_unique<MemoryStore>();
+    return true;
+  }
+  const fs::path dir = given ? fs::path(options.data_dir) : engine::DefaultDataDir();
+  std::error_code ec;
+  const bool is_file = fs::exists(dir, ec) && !fs::is_directory(dir, ec);
+  if (!is_file) fs::create_directories(dir, ec);
+  if (is_file || ec || !fs::is_directory(dir, ec)) {
+    const std::string why = is_file ? std::string("it is a file") : "cannot create it (" + ec.message() + ")";
+    if (given) {
+      err << "armory: --data-dir " << dir.string() << ": " << why
+          << "; expected a folder that exists or can be created\n";
+      return false;
+    }
+    err << "armory: the data folder " << dir.string() << ": " << why << "; nothing is kept after this session\n";
+    out = std::make_unique<MemoryStore>();
+    return true;
+  }
+  engine::SqlitePrefsOpen open = engine::OpenSqlitePrefs(dir);
+  if (!open.problem.empty()) err << open.problem << '\n';
+  out = std::move(open.backend);
+  // A store that could not be opened at all still serves the session.
+  if (!out) out = std::make_unique<MemoryStore>();
+  return true;
+}
+
+}  // namespace
+
+AppDefinition ArmoryApp() { return {RegisterAppScenes, std::string(FirstScene()), std::string(GameplayScene())}; }
+
+AppSession::AppSession(AppDefinition app) : app_(std::move(app)) {}
+
+AppSession::~AppSession() {
+  EndWorld();
+  if (json_) json_->flush();
+}
+
+bool AppSession::Open(const SessionOptions& options, std::ostream& err) {
+  screenshots_ = options.screenshots;
+  if (!desktop::PrepareScreenshots(screenshots_, err)) return false;
+  json_ = options.json_lines;
+  if (!options.trace_path.empty()) {
+    json_file_.open(options.trace_path, std::ios::binary | std::ios::trunc);
+    if (!json_file_) {
+      err << "armory: cannot write the trace to " << options.trace_path << " (" << std::strerror(errno)
+          << "); expected a file that can be created\n";
+      return false;
+    }
+    json_ = &json_file_;
+  }
+  if (!options.data_dir.empty())
+    data_dir_ = options.data_dir;
+  else if (options.default_data_dir)
+    data_dir_ = engine::DefaultDataDir().string();
+  return OpenStore(options, err, store_);
+}
+
+engine::World& AppSession::StartWorld(engine::TraceSink* sink) {
+  EndWorld();
+  world_ = std::make_unique<engine::World>(
+      std::make_unique<engine::Preferences>(std::make_unique<SessionStore>(*store_)));
+  app_.register_scenes(*world_);
+  world_->SetTraceSink(sink);
+  platform_ = std::make_unique<sim::SimPlatform>(*world_);
+  ++launches_;
+  return *world_;
+}
+
+void AppSession::EndWorld() {
+  if (!world_) return;
+  // The phone's services go before their world. What the world does while
+  // it is torn down is no longer the app's: it stays out of the trace.
+  platform_.reset();
+  world_->SetRenderHook(nullptr);
+  world_->SetTraceSink(nullptr);
+  world_.reset();
+}
+
+}  // namespace armory
