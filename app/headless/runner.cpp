@@ -103,19 +103,6 @@ class Screenshots {
  public:
   Screenshots(const std::vector<Screenshot>& shots, std::ostream& err) : shots_(shots), err_(err) {}
 
-  // A build without the desktop renderer cannot draw any.
-  bool Possible() {
-#ifdef ARMORY_HAS_DESKTOP
-    return true;
-#else
-    if (shots_.empty()) return true;
-    err_ << "armory: --screenshot " << shots_.front().path
-         << ": screenshots need the desktop renderer, which this build does not have; expected a build with SDL2 "
-            "and SDL2_ttf\n";
-    return false;
-#endif
-  }
-
   // `run_time`: the game time of the run, counted on over relaunches.
   void AfterFrame(const engine::World& world, double run_time) {
     // Frame times are sums of steps: 0.1 may come out a hair under itself.
@@ -161,6 +148,21 @@ class Screenshots {
   std::unique_ptr<desktop::TextRenderer> text_;
 #endif
 };
+
+// A build without the desktop renderer cannot draw any picture.
+bool ScreenshotsPossible(const std::vector<Screenshot>& shots, std::ostream& err) {
+#ifdef ARMORY_HAS_DESKTOP
+  (void)shots;
+  (void)err;
+  return true;
+#else
+  if (shots.empty()) return true;
+  err << "armory: --screenshot " << shots.front().path
+      << ": screenshots need the desktop renderer, which this build does not have; expected a build with SDL2 "
+         "and SDL2_ttf\n";
+  return false;
+#endif
+}
 
 // One scenario played on one session: the app's world of the moment, its
 // phone, and the virtual clock that drives it.
@@ -217,8 +219,8 @@ class ScenarioRun : public scn::RunContext {
     driver_.reset();
     session_.EndWorld();
     StartWorld();
-    for (const auto& apply : kept_) apply(Platform(), World());
     profile_.ApplyTo(World());
+    for (const auto& apply : kept_) apply(Platform(), World());
     World().Launch(FirstScene());
   }
 
@@ -300,8 +302,8 @@ int RunScenarioText(std::string_view name, std::string_view text, const RunOptio
   session_options.trace_path = options.trace_path;
   session_options.json_lines = options.json_lines;
   session_options.screenshots = options.screenshots;
+  if (!ScreenshotsPossible(options.screenshots, err) || !session.Open(session_options, err)) return kExitBadInput;
   Screenshots screenshots(session.Screenshots(), err);
-  if (!screenshots.Possible() || !session.Open(session_options, err)) return kExitBadInput;
 
   // The sink outlives every world of the session.
   RunTrace trace(session.JsonLines(), &out, parsed.scenario.trace_types);

@@ -220,13 +220,13 @@ struct StepWord {
   // Input and waiting for a condition need frames, and a paused app runs
   // none (time still passes for run and shake).
   bool needs_frames = false;
-  std::function<MaybeProblem(const LineInput&, StepPtr&)> parse;
+  std::function<MaybeProblem(const LineInput&, StepPtr&)> parse{};
   // The step's own place in the order, after the common rules; may move
   // the state on (launch, pause, quit).
-  std::function<MaybeProblem(OrderState&, const Step&)> order;
+  std::function<MaybeProblem(OrderState&, const Step&)> order{};
   // What a step that needs the app says before launch; the common message
   // when empty.
-  std::function<Problem(const Step&)> before_launch;
+  std::function<Problem(const Step&)> before_launch{};
 };
 
 struct ConditionWord {

@@ -25,6 +25,13 @@ std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
   return {u32(16), u32(20)};
 }
 
+// Pictures need the desktop renderer; a build without SDL2 says so instead.
+#ifdef ARMORY_HAS_DESKTOP
+#define SKIP_WITHOUT_RENDERER() (void)0
+#else
+#define SKIP_WITHOUT_RENDERER() GTEST_SKIP() << "built without the desktop renderer"
+#endif
+
 TEST(AppScreenshotOption, IsRepeatableAndSaysWhatWasExpected) {
   const std::string usage = "--screenshot T:FILE.png, such as --screenshot 1.5:shot.png";
   struct Case {
@@ -66,6 +73,7 @@ TEST(AppScreenshotOption, IsRepeatableAndSaysWhatWasExpected) {
 }
 
 TEST(AppScreenshotOption, SavesTheScreenAtEachTimeAskedForAndLeavesTheTraceAlone) {
+  SKIP_WITHOUT_RENDERER();
   ScratchDir dir;
   const std::string scenario = "start gameplay\ntap Gameplay/Controls/FireButton\nrun 1\n";
   headless::RunOptions options;
@@ -84,6 +92,7 @@ TEST(AppScreenshotOption, SavesTheScreenAtEachTimeAskedForAndLeavesTheTraceAlone
 }
 
 TEST(AppScreenshotOption, ABadPathOrATimeNeverReachedIsOneLine) {
+  SKIP_WITHOUT_RENDERER();
   ScratchDir dir;
   struct Case {
     std::string path;
@@ -119,11 +128,27 @@ TEST(AppScreenshotOption, ABadPathOrATimeNeverReachedIsOneLine) {
 }
 
 TEST(AppScreenshotOption, TheBinaryTakesIt) {
+  SKIP_WITHOUT_RENDERER();
   ScratchDir dir;
   const RunResult run = RunBinary({"--headless", "--screenshot", "0.5:shot.png"}, dir.Path());
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(PngSize(dir / "shot.png"), (std::pair<uint32_t, uint32_t>{540, 960}));
 }
+
+#ifndef ARMORY_HAS_DESKTOP
+TEST(AppScreenshotOption, WithoutTheRendererIsOneLineBeforeAnythingRuns) {
+  ScratchDir dir;
+  headless::RunOptions options;
+  options.screenshots.push_back({1, (dir / "a.png").string()});
+  const RunResult run = RunText("launch\nrun 2\n", options);
+  EXPECT_EQ(run.code, headless::kExitBadInput);
+  EXPECT_EQ(run.err, "armory: --screenshot " + (dir / "a.png").string() +
+                         ": screenshots need the desktop renderer, which this build does not have; expected a build "
+                         "with SDL2 and SDL2_ttf\n");
+  EXPECT_EQ(run.json, "");
+  EXPECT_FALSE(fs::exists(dir / "a.png"));
+}
+#endif
 
 }  // namespace
 }  // namespace armory::test
