@@ -8,8 +8,8 @@
 
 namespace armory {
 
-// The app's scenes: the game's ("Startup", the first, and "Home") and the
-// engine demo's (DemoHome, DemoOther).
+// The app's scenes: "Startup", the first, and "Home". (The engine demo's
+// live with the tests: tests/support/engine_demo.)
 void RegisterAppScenes(engine::World& world);
 std::string_view FirstScene();
 // The scene that holds the gameplay screen; `start gameplay` launches the

@@ -27,9 +27,9 @@ struct ChildRun {
   long max_rss_kib = 0;
 };
 
-ChildRun RunArmory(const std::vector<std::string>& args) {
+// `binary`: the app, or the engine demo's runner for the demo's scenes.
+ChildRun RunArmory(const std::vector<std::string>& args, std::string binary = ARMORY_BINARY) {
   std::vector<char*> argv;
-  std::string binary = ARMORY_BINARY;
   argv.push_back(binary.data());
   std::vector<std::string> owned = args;
   for (std::string& a : owned) argv.push_back(a.data());
@@ -82,7 +82,8 @@ void BM_HeadlessDemoHour(benchmark::State& state) {
   long max_rss = 0;
   double wall = 0;
   for (auto _ : state) {
-    ChildRun run = RunArmory({"--headless", "--scenario", kHourScenario});
+    // The engine demo's scenes are not the app's: its own runner plays them.
+    ChildRun run = RunArmory({"--headless", "--scenario", kHourScenario}, ARMORY_ENGINE_DEMO_BINARY);
     if (!run.ok) {
       state.SkipWithError(run.error.c_str());
       return;

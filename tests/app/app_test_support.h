@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/headless/runner.h"
+#include "tests/support/engine_demo/demo_scenes.h"
 
 extern char** environ;
 
@@ -95,8 +96,16 @@ inline RunResult RunText(std::string_view text, headless::RunOptions options = {
   return run;
 }
 
-// Runs the built armory binary in `dir` with `args`.
-inline RunResult RunBinary(const std::vector<std::string>& args, const fs::path& dir) {
+// Plays scenario text on the engine demo: the app's scenes and the demo's.
+inline RunResult RunDemoText(std::string_view text, headless::RunOptions options = {}) {
+  static const headless::AppDefinition demo_app = demo::EngineDemoApp();
+  options.app = &demo_app;
+  return RunText(text, options);
+}
+
+// Runs the built armory binary (or `binary`) in `dir` with `args`.
+inline RunResult RunBinary(const std::vector<std::string>& args, const fs::path& dir,
+                           const char* binary = ARMORY_BINARY) {
   const fs::path out = dir / ".stdout", err = dir / ".stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -104,17 +113,17 @@ inline RunResult RunBinary(const std::vector<std::string>& args, const fs::path&
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all = {ARMORY_BINARY};
+  std::vector<std::string> all = {binary};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   RunResult run;
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, ARMORY_BINARY, &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, binary, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << ARMORY_BINARY;
+    ADD_FAILURE() << "cannot start " << binary;
     return run;
   }
   int status = 0;

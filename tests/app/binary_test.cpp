@@ -65,13 +65,15 @@ TEST(AppBinary, DataDirKeepsPreferencesAcrossRuns) {
             "launch DemoHome\ntap Canvas/FireButton\nexpect log \"Shot 2\"\n");
   WriteText(dir / "fresh.scn", "expect missing Kept\nexpect missing DemoShots\n");
 
-  const RunResult one = RunBinary({"--headless", "--scenario", "one.scn", "--data-dir", "data"}, dir.Path());
+  // The engine demo's runner opens the store as the app does.
+  const char* demo = ARMORY_ENGINE_DEMO_BINARY;
+  const RunResult one = RunBinary({"--headless", "--scenario", "one.scn", "--data-dir", "data"}, dir.Path(), demo);
   ASSERT_EQ(one.code, 0) << one.err;
   EXPECT_EQ(one.err, "");
   EXPECT_TRUE(fs::exists(dir / "data/preferences.sqlite3"));
-  const RunResult two = RunBinary({"--headless", "--scenario", "two.scn", "--data-dir=data"}, dir.Path());
+  const RunResult two = RunBinary({"--headless", "--scenario", "two.scn", "--data-dir=data"}, dir.Path(), demo);
   EXPECT_EQ(two.code, 0) << two.err;
-  const RunResult fresh = RunBinary({"--headless", "--scenario", "fresh.scn"}, dir.Path());
+  const RunResult fresh = RunBinary({"--headless", "--scenario", "fresh.scn"}, dir.Path(), demo);
   EXPECT_EQ(fresh.code, 0) << fresh.err;
 }
 
@@ -94,7 +96,8 @@ TEST(AppBinary, DamagedStoreIsReportedAndTheRunGoesOn) {
   fs::create_directory(dir / "data");
   WriteText(dir / "data/preferences.sqlite3", "this is not a database, just text that is long enough to be read");
   WriteText(dir / "s.scn", "launch DemoHome\ntap Canvas/FireButton\nexpect pref DemoShots == 1\n");
-  const RunResult run = RunBinary({"--headless", "--scenario", "s.scn", "--data-dir", "data"}, dir.Path());
+  const RunResult run =
+      RunBinary({"--headless", "--scenario", "s.scn", "--data-dir", "data"}, dir.Path(), ARMORY_ENGINE_DEMO_BINARY);
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_THAT(run.err, StartsWith("preferences: "));
   EXPECT_EQ(LineCount(run.err), 1u);

@@ -26,7 +26,7 @@ class AppBadLine : public ::testing::TestWithParam<BadLine> {};
 // Syntax and order are checked for the whole file before anything runs, so
 // none of these leaves a trace behind.
 TEST_P(AppBadLine, StopsBeforeRunningWithOneLine) {
-  const RunResult run = RunText(GetParam().scenario);
+  const RunResult run = RunDemoText(GetParam().scenario);
   EXPECT_EQ(run.code, headless::kExitBadInput);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_THAT(run.err, StartsWith("t.scn:"));
@@ -108,7 +108,7 @@ TEST(AppBadLineAtEnd, IsFoundBeforeTheRun) {
   std::string text = "launch\n";
   for (int i = 0; i < 50; ++i) text += "run 60\n";
   text += "expect pref DemoShots => 1\n";
-  const RunResult run = RunText(text);
+  const RunResult run = RunDemoText(text);
   EXPECT_EQ(run.code, headless::kExitBadInput);
   EXPECT_THAT(run.err, StartsWith("t.scn:52: unknown comparison '=>'"));
   EXPECT_EQ(run.json, "");
@@ -126,7 +126,7 @@ void PrintTo(const MissingPath& c, std::ostream* os) { *os << OneLine(c.scenario
 class AppMissingPath : public ::testing::TestWithParam<MissingPath> {};
 
 TEST_P(AppMissingPath, NamesTheNearestPaths) {
-  const RunResult run = RunText(GetParam().scenario);
+  const RunResult run = RunDemoText(GetParam().scenario);
   EXPECT_EQ(run.code, headless::kExitBadInput);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_THAT(run.err, HasSubstr(GetParam().message));

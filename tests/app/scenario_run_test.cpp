@@ -35,6 +35,9 @@ TEST(AppScenarioFiles, AllPlayToTheEnd) {
     std::ostringstream out, err;
     headless::RunOptions options;
     options.scenario_path = entry.path().string();
+    // The engine demo's scenarios play on the demo; the rest on the app.
+    static const headless::AppDefinition demo_app = demo::EngineDemoApp();
+    if (entry.path().filename().string().starts_with("demo_engine")) options.app = &demo_app;
     EXPECT_EQ(headless::RunHeadless(options, out, err), headless::kExitOk) << err.str();
     ++played;
   }
@@ -50,7 +53,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << OneLine(c.scenario); }
 class AppCondition : public ::testing::TestWithParam<Case> {};
 
 TEST_P(AppCondition, HoldsOrFails) {
-  const RunResult run = RunText(GetParam().scenario);
+  const RunResult run = RunDemoText(GetParam().scenario);
   EXPECT_EQ(run.code, GetParam().code) << run.err;
   if (GetParam().code == headless::kExitOk) {
     EXPECT_EQ(run.err, "");
@@ -93,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\xEF\xBB\xBFlaunch DemoHome\r\nexpect scene == DemoHome\r\n", 0}));
 
 TEST(AppExpect, FailureEndsTheRunWithItsLine) {
-  const RunResult run = RunText("launch DemoHome\nrun 0.1\nexpect scene == DemoOther # not yet\nrun 1");
+  const RunResult run = RunDemoText("launch DemoHome\nrun 0.1\nexpect scene == DemoOther # not yet\nrun 1");
   EXPECT_EQ(run.code, headless::kExitFailed);
   EXPECT_EQ(run.err, "t.scn:3: expectation failed: scene == DemoOther (the scene is DemoHome)\n");
   // The step after it never ran.
@@ -118,16 +121,16 @@ TEST(AppExpect, FailureSaysWhatWasFound) {
            Found{"launch DemoHome\nexpect log   \"No such\"",
                  "t.scn:2: expectation failed: log   \"No such\" (none of the 1 log lines contains it)\n"},
        }) {
-    const RunResult run = RunText(f.scenario);
+    const RunResult run = RunDemoText(f.scenario);
     EXPECT_EQ(run.code, headless::kExitFailed) << f.scenario;
     EXPECT_EQ(run.err, f.line);
   }
-  const RunResult missing = RunText("launch DemoHome\nexpect active Canvas/Panl");
+  const RunResult missing = RunDemoText("launch DemoHome\nexpect active Canvas/Panl");
   EXPECT_THAT(missing.err, HasSubstr("(no object at Canvas/Panl; nearest: Canvas/Panel, "));
 }
 
 TEST(AppUntil, TimeoutFailsWithTheLineAndTheCondition) {
-  const RunResult run = RunText("launch DemoHome\nuntil scene == DemoOther timeout=2.5\nrun 1");
+  const RunResult run = RunDemoText("launch DemoHome\nuntil scene == DemoOther timeout=2.5\nrun 1");
   EXPECT_EQ(run.code, headless::kExitFailed);
   EXPECT_EQ(run.err, "t.scn:2: timed out after 2.5 s waiting for scene == DemoOther (the scene is DemoHome)\n");
   // It ran frames while it waited: the banner went at 2 s.
@@ -137,7 +140,7 @@ TEST(AppUntil, TimeoutFailsWithTheLineAndTheCondition) {
 }
 
 TEST(AppQuit, EndsTheRunWithExit0) {
-  const RunResult run = RunText("launch\nrun 0.5\nquit");
+  const RunResult run = RunDemoText("launch\nrun 0.5\nquit");
   EXPECT_EQ(run.code, headless::kExitOk);
   EXPECT_EQ(run.Events().back()["type"], "quit");
 }
@@ -145,7 +148,7 @@ TEST(AppQuit, EndsTheRunWithExit0) {
 // Input goes in at the start of a frame; a tap is down in one frame and up
 // plus click in the next, each recorded with what it did.
 TEST(AppInput, RecordsActionPathAndResult) {
-  const RunResult run = RunText(
+  const RunResult run = RunDemoText(
       "launch DemoHome\n"
       "tap Canvas/Panel/Close\n"  // hidden until the panel shows
       "tap Canvas/Title\n"        // text only, no control
@@ -175,7 +178,7 @@ TEST(AppInput, RecordsActionPathAndResult) {
 TEST(AppHold, PressesRunsAndReleases) {
   // Down, then 1 s, then up: shots at 0, 0.25, 0.5, 0.75 and 1 s.
   const RunResult run =
-      RunText("launch DemoHome\nhold Canvas/FireButton 1\nexpect pref DemoShots == 5\nrun 1\nexpect pref DemoShots == 5");
+      RunDemoText("launch DemoHome\nhold Canvas/FireButton 1\nexpect pref DemoShots == 5\nrun 1\nexpect pref DemoShots == 5");
   EXPECT_EQ(run.code, headless::kExitOk) << run.err;
   const auto inputs = run.Events("input");
   ASSERT_EQ(inputs.size(), 2u);
@@ -184,7 +187,7 @@ TEST(AppHold, PressesRunsAndReleases) {
 }
 
 TEST(AppTrace, RecordsEveryStepBeforeItRuns) {
-  const RunResult run = RunText("# demo\nlaunch   # go\n\n  run 0.5\ntree\n");
+  const RunResult run = RunDemoText("# demo\nlaunch   # go\n\n  run 0.5\ntree\n");
   ASSERT_EQ(run.code, headless::kExitOk) << run.err;
   const auto events = run.Events();
   std::vector<std::string> steps;
@@ -196,7 +199,7 @@ TEST(AppTrace, RecordsEveryStepBeforeItRuns) {
 }
 
 TEST(AppTrace, TreeListsEveryObjectParentsFirst) {
-  const RunResult run = RunText("launch DemoHome\ntree");
+  const RunResult run = RunDemoText("launch DemoHome\ntree");
   ASSERT_EQ(run.code, headless::kExitOk) << run.err;
   const auto trees = run.Events("tree");
   ASSERT_EQ(trees.size(), 1u);
@@ -218,7 +221,7 @@ TEST(AppTrace, TreeListsEveryObjectParentsFirst) {
 
 TEST(AppTrace, PausedRunMovesOnlyTheRealClock) {
   const RunResult run =
-      RunText("launch DemoHome\nrun 1\npause\nrun 10\nresume\nexpect log Paused\nexpect log Resumed\nrun 0.1\ntree");
+      RunDemoText("launch DemoHome\nrun 1\npause\nrun 10\nresume\nexpect log Paused\nexpect log Resumed\nrun 0.1\ntree");
   ASSERT_EQ(run.code, headless::kExitOk) << run.err;
   const Json last = run.Events().back();
   EXPECT_NEAR(last["t"].get<double>(), 11.1, 1e-6);
@@ -226,7 +229,7 @@ TEST(AppTrace, PausedRunMovesOnlyTheRealClock) {
 }
 
 TEST(AppDevice, ProfileAppliesAtLaunchAndNetworkStepsAreRecorded) {
-  const RunResult run = RunText("device network=none seed=3\nlaunch\nnetwork mobile\nnetwork mobile\nnetwork local");
+  const RunResult run = RunDemoText("device network=none seed=3\nlaunch\nnetwork mobile\nnetwork mobile\nnetwork local");
   ASSERT_EQ(run.code, headless::kExitOk) << run.err;
   std::vector<std::string> changes;
   for (const Json& e : run.Events("network")) changes.push_back(e["reachability"]);

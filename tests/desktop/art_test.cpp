@@ -21,6 +21,7 @@
 #include "platform/engine/world.h"
 #include "platform/sim/sim_platform.h"
 #include "support/recorder.h"
+#include "tests/support/engine_demo/demo_scenes.h"
 
 namespace {
 
@@ -73,10 +74,18 @@ void Collect(const engine::World& world, Names& names) {
 const Names& SceneNames() {
   static const Names names = [] {
     Names out;
-    for (const std::string& scene : armory::AppSceneNames()) {
+    // The engine demo's scenes too: the renderer draws them for the tests.
+    const armory::AppDefinition app = armory::demo::EngineDemoApp();
+    std::vector<std::string> scene_names;
+    {
+      engine::World scratch;
+      app.register_scenes(scratch);
+      scene_names = scratch.SceneNames();
+    }
+    for (const std::string& scene : scene_names) {
       engine::World world;
       sim::SimPlatform platform(world);
-      armory::RegisterAppScenes(world);
+      app.register_scenes(world);
       EXPECT_TRUE(world.Launch(scene)) << scene;
       engine::test::RunFrames(world, 5);
       if (auto* manager = world.FindObjectOfType<WeaponManagerScript>(true))

@@ -21,7 +21,7 @@ using support::EnvOverride;
 TEST(PlayerStart, WithoutADisplayTheDemoPlaysHeadlessAfterOneLine) {
   if (fs::exists("/tmp/.X11-unix/X4093")) GTEST_SKIP() << "something serves display :4093";
   ScratchDir dir;
-  WriteText(dir / "s.scn", "launch DemoHome\ntap Canvas/FireButton\nexpect pref DemoShots == 1\n");
+  WriteText(dir / "s.scn", "start gameplay\nexpect scene == Home\n");
   struct Case {
     const char* what;
     std::optional<std::string> display;
@@ -33,7 +33,7 @@ TEST(PlayerStart, WithoutADisplayTheDemoPlaysHeadlessAfterOneLine) {
   for (const Case& c : {
            Case{"no display named", std::nullopt, {}, no_display, "quit"},
            Case{"a display named that is not there", ":4093", {}, no_display, "quit"},
-           Case{"a scenario is always headless", ":4093", {"--scenario", "s.scn"}, "", "Shot 1"},
+           Case{"a scenario is always headless", ":4093", {"--scenario", "s.scn"}, "", "name=Home"},
            Case{"asked for headless", ":4093", {"--headless"}, "", "quit"},
        }) {
     EnvOverride driver("SDL_VIDEODRIVER", std::nullopt);

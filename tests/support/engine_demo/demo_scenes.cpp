@@ -1,12 +1,13 @@
-#include "app/demo/demo_scenes.h"
+#include "tests/support/engine_demo/demo_scenes.h"
 
 #include <string>
 
-#include "app/demo/app_lifecycle_log.h"
-#include "app/demo/demo_gun.h"
-#include "app/demo/hide_after_delay.h"
-#include "app/demo/real_time_clock.h"
-#include "app/demo/shake_to_fire.h"
+#include "app/app_scenes.h"
+#include "tests/support/engine_demo/app_lifecycle_log.h"
+#include "tests/support/engine_demo/demo_gun.h"
+#include "tests/support/engine_demo/hide_after_delay.h"
+#include "tests/support/engine_demo/real_time_clock.h"
+#include "tests/support/engine_demo/shake_to_fire.h"
 #include "platform/engine/widgets.h"
 
 namespace armory::demo {
@@ -105,6 +106,14 @@ void BuildOther(World& world) {
   AddButton(Widget(world, "BackButton", canvas, {340, 1500, 400, 160}), "back").onClick.AddListener([&world] {
     world.LoadScene(kHomeScene);
   });
+}
+
+armory::AppDefinition EngineDemoApp() {
+  return {[](engine::World& world) {
+            RegisterAppScenes(world);
+            RegisterScenes(world);
+          },
+          std::string(FirstScene()), std::string(GameplayScene())};
 }
 
 }  // namespace armory::demo

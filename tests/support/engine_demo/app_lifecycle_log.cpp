@@ -1,4 +1,4 @@
-#include "app/demo/app_lifecycle_log.h"
+#include "tests/support/engine_demo/app_lifecycle_log.h"
 
 #include <string>
 

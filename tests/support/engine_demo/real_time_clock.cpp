@@ -1,4 +1,4 @@
-#include "app/demo/real_time_clock.h"
+#include "tests/support/engine_demo/real_time_clock.h"
 
 #include <cmath>
 #include <cstdio>

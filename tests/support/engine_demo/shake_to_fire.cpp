@@ -1,4 +1,4 @@
-#include "app/demo/shake_to_fire.h"
+#include "tests/support/engine_demo/shake_to_fire.h"
 
 #include "platform/engine/world.h"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/demo/demo_gun.h"
+#include "tests/support/engine_demo/demo_gun.h"
 #include "platform/engine/scene_object.h"
 
 namespace armory::demo {

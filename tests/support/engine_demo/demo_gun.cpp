@@ -1,4 +1,4 @@
-#include "app/demo/demo_gun.h"
+#include "tests/support/engine_demo/demo_gun.h"
 
 #include <string>
 

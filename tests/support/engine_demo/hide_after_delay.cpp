@@ -1,4 +1,4 @@
-#include "app/demo/hide_after_delay.h"
+#include "tests/support/engine_demo/hide_after_delay.h"
 
 namespace armory::demo {
 
