@@ -126,6 +126,8 @@ void AppSession::EndWorld() {
   platform_.reset();
   world_->SetRenderHook(nullptr);
   world_->SetTraceSink(nullptr);
+  // What the app wrote since its last frame (its quit, say) reaches the store.
+  world_->Prefs().Flush();
   world_.reset();
 }
 
