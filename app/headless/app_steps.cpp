@@ -1,13 +1,16 @@
 // The app's own scenario steps: launching and relaunching it, time, touch,
 // its life (pause, resume, quit), the object tree and expectations.
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <span>
 
 #include "app/headless/app_words.h"
 #include "app/headless/nearest_paths.h"
 #include "platform/engine/widgets.h"
 #include "platform/sim/device_profile.h"
 #include "platform/sim/frame_driver.h"
+#include "platform/sim/sim_trace.h"
 
 namespace armory::headless {
 
@@ -15,7 +18,7 @@ namespace {
 
 using namespace sim::scenario;
 using engine::GameObject;
-using Json = nlohmann::ordered_json;
+namespace trace = sim::trace;
 
 // How long `start gameplay` lets the app take through its opening screens.
 constexpr double kStartGameplaySeconds = 10;
@@ -149,14 +152,15 @@ void PostInput(engine::World& world, engine::Ref<GameObject> target, const std::
                std::vector<std::string> actions) {
   world.Post([&world, target, path, actions = std::move(actions)] {
     for (const std::string& action : actions) {
-      std::string result = "gone";  // destroyed before the input reached it
+      std::string_view result = trace::kGone;  // destroyed before the input reached it
       if (GameObject* object = target.Get()) {
         engine::Input::Result r = action == "down" ? engine::Input::PointerDown(*object)
                                   : action == "up" ? engine::Input::PointerUp(*object)
                                                    : engine::Input::Click(*object);
         result = engine::Input::ResultName(r);
       }
-      world.Trace("input", {{"action", action}, {"path", path}, {"result", result}});
+      world.Trace(trace::kInput,
+                  {{trace::field::kAction, action}, {trace::field::kPath, path}, {trace::field::kResult, result}});
     }
   });
 }
@@ -208,10 +212,13 @@ MaybeProblem ParseSlide(const LineInput& in, StepPtr& out) {
     engine::Ref<GameObject> ref(target);
     engine::World& world = run.World();
     world.Post([&world, ref, path, number] {
-      std::string result = "gone";
+      std::string_view result = trace::kGone;
       if (GameObject* object = ref.Get())
         result = engine::Input::ResultName(engine::Input::SetSlider(*object, static_cast<float>(number)));
-      world.Trace("input", {{"action", "slide"}, {"path", path}, {"value", number}, {"result", result}});
+      world.Trace(trace::kInput, {{trace::field::kAction, "slide"},
+                                  {trace::field::kPath, path},
+                                  {trace::field::kValue, number},
+                                  {trace::field::kResult, result}});
     });
     run.Driver().Step();
     return kGoOn;
@@ -222,19 +229,32 @@ MaybeProblem ParseSlide(const LineInput& in, StepPtr& out) {
 // ---------------------------------------------------------------- looking
 
 void Tree(engine::World& world) {
-  Json objects = Json::array();
+  // The event only views its texts and lists: every one is made and kept
+  // here first, and the views are laid over them once none will move.
+  struct Entry {
+    std::string path;
+    bool active;
+    std::vector<std::string> components;
+  };
+  std::vector<Entry> entries;
   world.ForEachObject([&](GameObject& object) {
     for (const GameObject* o = &object; o; o = o->Parent())
       if (o->HiddenFromTree()) return;
-    Json components = Json::array();
-    for (const auto& c : object.Components()) components.push_back(c->TypeName());
-    Json entry;
-    entry["path"] = object.Path();
-    entry["active"] = object.ActiveInTree();
-    entry["components"] = std::move(components);
-    objects.push_back(std::move(entry));
+    Entry entry{object.Path(), object.ActiveInTree(), {}};
+    for (const auto& c : object.Components()) entry.components.push_back(c->TypeName());
+    entries.push_back(std::move(entry));
   });
-  world.Trace("tree", {{"objects", std::move(objects)}});
+  std::vector<std::vector<engine::TraceValue>> components(entries.size());
+  std::vector<std::array<engine::TraceField, 3>> fields(entries.size());
+  std::vector<engine::TraceValue> objects(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    components[i].assign(entries[i].components.begin(), entries[i].components.end());
+    fields[i] = {{{trace::field::kPath, entries[i].path},
+                  {trace::field::kActive, entries[i].active},
+                  {trace::field::kComponents, std::span<const engine::TraceValue>(components[i])}}};
+    objects[i] = std::span<const engine::TraceField>(fields[i]);
+  }
+  world.Trace(trace::kTree, {{trace::field::kObjects, std::span<const engine::TraceValue>(objects)}});
 }
 
 // `expect` and `until`: a step around a condition.

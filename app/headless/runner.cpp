@@ -23,6 +23,7 @@
 #include "platform/sim/frame_driver.h"
 #include "platform/sim/sensors.h"
 #include "platform/sim/sim_platform.h"
+#include "platform/sim/sim_trace.h"
 #include "platform/sim/trace_writer.h"
 
 namespace armory::headless {
@@ -30,28 +31,43 @@ namespace armory::headless {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
 namespace scn = sim::scenario;
 
 static_assert(scn::kFailed == kExitFailed && scn::kBadInput == kExitBadInput && scn::kGoOn < 0);
 
-// The conditions' view of one event: its type and fields, the rest of the
-// run's code never looks into the trace's own form.
-scn::TraceRecord ReadEvent(const Json& event, double game_time_offset) {
+// The conditions' view of one event: its type and fields as the JSON lines
+// hold them (the stamp included, a field named like the stamp with its "_"),
+// so the rest of the run's code never looks into the trace's own form.
+scn::TraceRecord ReadEvent(const engine::TraceEvent& event, double game_time_offset) {
   scn::TraceRecord record;
-  record.type = event.value("type", std::string());
-  record.run_game_t = game_time_offset + event.value("game_t", 0.0);
-  for (const auto& [key, value] : event.items()) {
-    if (key == "type") continue;
+  record.type = std::string(event.type);
+  record.run_game_t = game_time_offset + event.game_t;
+  auto number = [&](std::string_view key, double value) {
+    record.fields.push_back({std::string(key), true, value, {}});
+  };
+  number(engine::trace::field::kFrame, static_cast<double>(event.frame));
+  number(engine::trace::field::kT, event.t);
+  number(engine::trace::field::kGameT, event.game_t);
+  for (const engine::TraceField& f : event.fields) {
     scn::TraceField field;
-    field.key = key;
-    if (value.is_number()) {
-      field.is_number = true;
-      field.number = value.get<double>();
-    } else if (value.is_string()) {
-      field.text = value.get<std::string>();
-    } else {
-      field.text = value.dump();
+    field.key = std::string(f.name);
+    if (engine::IsTraceHeaderName(f.name)) field.key += '_';
+    using Kind = engine::TraceValue::Kind;
+    switch (f.value.GetKind()) {
+      case Kind::kInt:
+        field.is_number = true;
+        field.number = static_cast<double>(f.value.Int());
+        break;
+      case Kind::kDouble:
+        field.is_number = true;
+        field.number = f.value.Double();
+        break;
+      case Kind::kText:
+        field.text = std::string(f.value.Text());
+        break;
+      default:  // null, true, false, lists and objects: as their JSON
+        field.text = engine::TraceJson(f.value);
+        break;
     }
     record.fields.push_back(std::move(field));
   }
@@ -66,9 +82,9 @@ class RunTrace : public engine::TraceSink, public scn::TraceLog {
       : writer_(json_lines, readable) {
     for (const std::string& type : kept) kept_[type];
   }
-  void Record(const Json& event) override {
+  void Record(const engine::TraceEvent& event) override {
     if (!kept_.empty()) {
-      auto it = kept_.find(event.value("type", std::string()));
+      auto it = kept_.find(event.type);
       if (it != kept_.end()) it->second.push_back(ReadEvent(event, offset_));
     }
     writer_.Record(event);
@@ -178,7 +194,7 @@ class ScenarioRun : public scn::RunContext {
     const auto& steps = scenario_.steps;
     for (size_t i = 0; i < steps.size(); ++i) {
       const scn::Step& step = *steps[i];
-      World().Trace("step", {{"line", step.line}, {"text", step.text}});
+      World().Trace(sim::trace::kStep, {{sim::trace::field::kLine, step.line}, {sim::trace::field::kText, step.text}});
       if (int code = step.Do(*this); code >= 0) return code;
       if (World().QuitCalled() && i + 1 < steps.size() && !steps[i + 1]->RunsAfterQuit()) {
         err_ << scenario_.name << ':' << step.line << ": the app quit during this step; the steps after it "
