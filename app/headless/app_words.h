@@ -9,5 +9,6 @@ namespace armory::headless {
 void AddAppSteps(sim::scenario::ScenarioWords& words);
 void AddAppConditions(sim::scenario::ScenarioWords& words);
 void AddTraceConditions(sim::scenario::ScenarioWords& words);  // event
+void AddSettingSteps(sim::scenario::ScenarioWords& words);     // setting
 
 }  // namespace armory::headless

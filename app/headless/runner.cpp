@@ -220,7 +220,7 @@ class ScenarioRun : public scn::RunContext {
   std::string_view ScenarioName() const override { return scenario_.name; }
   std::ostream& Err() override { return err_; }
 
-  void KeepOnPhone(std::function<void(sim::SimPlatform&, engine::World&)> apply) override {
+  void KeepForRelaunch(std::function<void(sim::SimPlatform&, engine::World&)> apply) override {
     apply(Platform(), World());
     kept_.push_back(std::move(apply));
   }

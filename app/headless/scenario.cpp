@@ -14,6 +14,7 @@ ScenarioWords MakeAppScenarioWords() {
   AddAppSteps(words);
   AddAppConditions(words);
   AddTraceConditions(words);
+  AddSettingSteps(words);
   sim::AddDeviceProfileSteps(words);
   sim::AddSensorSteps(words);
   sim::AddPermissionSteps(words);
@@ -22,7 +23,7 @@ ScenarioWords MakeAppScenarioWords() {
   // Messages list the steps in the order they came into the language, so a
   // reader of an old message finds it unchanged; newer words fit in by their
   // service.
-  words.SetListOrder({"device", "pref", "launch", "relaunch", "run", "until", "tap", "press", "release", "hold", "shake",
+  words.SetListOrder({"device", "pref", "launch", "relaunch", "setting", "run", "until", "tap", "press", "release", "hold", "shake",
                       "network", "pause", "resume", "quit", "tree", "expect", "permission", "java", "slide", "start",
                       "dialog", "ping"});
   return words;

@@ -47,7 +47,7 @@ MaybeProblem ParseNetwork(const LineInput& in, StepPtr& out) {
   if (!ParseReachability(in.Value(0).text, network))
     return Problem{"unknown network '" + in.Value(0).text + "'", "network none|mobile|local"};
   out = std::make_unique<ActionStep>([network](RunContext& run, const ActionStep&) {
-    run.KeepOnPhone([network](SimPlatform&, engine::World& world) { world.SetReachability(network); });
+    run.KeepForRelaunch([network](SimPlatform&, engine::World& world) { world.SetReachability(network); });
     return kGoOn;
   });
   return std::nullopt;

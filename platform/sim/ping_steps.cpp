@@ -26,7 +26,7 @@ MaybeProblem ParsePing(const LineInput& in, StepPtr& out) {
     ms = value;
   }
   out = std::make_unique<ActionStep>([ms, back_to_default](RunContext& run, const ActionStep&) {
-    run.KeepOnPhone([ms, back_to_default](SimPlatform&, engine::World& world) {
+    run.KeepForRelaunch([ms, back_to_default](SimPlatform&, engine::World& world) {
       if (back_to_default)
         world.ResetPingAnswer();
       else

@@ -128,9 +128,10 @@ class RunContext {
   virtual std::string_view GameplayScene() const = 0;
   // Quits the app and starts it again on the same store and phone.
   virtual void Relaunch() = 0;
-  // A setting of the phone rather than of the app: applied now, and again
-  // to the phone of every relaunch, in the order they were made.
-  virtual void KeepOnPhone(std::function<void(SimPlatform&, engine::World&)> apply) = 0;
+  // A setting that outlives the app (the phone's, or a settings override):
+  // applied now, and again to the world and phone of every relaunch, in
+  // the order they were made.
+  virtual void KeepForRelaunch(std::function<void(SimPlatform&, engine::World&)> apply) = 0;
   virtual std::string_view ScenarioName() const = 0;
   virtual std::ostream& Err() = 0;
   // Writes "NAME:LINE: what; expected expected" and returns `code`.

@@ -62,7 +62,7 @@ MaybeProblem ParseJava(const LineInput& in, StepPtr& out) {
                                           "\"java.lang.RuntimeException: torch busy\""};
   }
   out = std::make_unique<ActionStep>([fault, java_class, member, message](RunContext& run, const ActionStep&) {
-    run.KeepOnPhone([=](SimPlatform& phone, engine::World&) {
+    run.KeepForRelaunch([=](SimPlatform& phone, engine::World&) {
       SimJavaBridge& java = phone.Java();
       switch (fault) {
         case Fault::kMissing:

@@ -41,7 +41,7 @@ StepPtr AnswerAutomatically(const std::string& answer_word) {
   if (answer_word != "off") answer = answer_word == "grant" ? Answer::kGrant : Answer::kRefuse;
   return std::make_unique<PermissionStep>(
       [answer](RunContext& run, const ActionStep&) {
-        run.KeepOnPhone([answer](SimPlatform& phone, engine::World&) { phone.Permissions().SetAutoAnswer(answer); });
+        run.KeepForRelaunch([answer](SimPlatform& phone, engine::World&) { phone.Permissions().SetAutoAnswer(answer); });
         return kGoOn;
       },
       false, answer_word);

@@ -246,7 +246,7 @@ TEST(ScenarioWords, TheAppsWordsAreAllListed) {
     EXPECT_THAT(list, HasSubstr(" " + step.word)) << step.word;
     EXPECT_FALSE(step.usage.empty()) << step.word;
   }
-  EXPECT_THAT(list, HasSubstr("launch, relaunch, run"));
+  EXPECT_THAT(list, HasSubstr("launch, relaunch, setting, run"));
 }
 
 }  // namespace
