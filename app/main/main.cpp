@@ -13,7 +13,9 @@
 #include "game/screens/startup_scene.h"
 #include "game/screens/weapon_catalogue.h"
 #include "platform/desktop/player/player.h"
+#include "platform/desktop/player/player_input.h"
 #include "platform/sim/device_profile.h"
+#include "platform/sim/sim_permissions.h"
 #endif
 
 namespace {
@@ -44,7 +46,7 @@ class WindowSession : public desktop::PlayerSession {
   std::filesystem::path DataDir() const override { return session_.DataDir(); }
   const std::vector<desktop::ScreenshotAt>& Screenshots() const override { return session_.Screenshots(); }
   engine::World& StartWorld(engine::TraceSink& sink) override { return session_.StartWorld(&sink); }
-  sim::SimPermissions* Permissions() override { return &session_.Platform()->Permissions(); }
+  desktop::PermissionPrompts* Permissions() override { return &prompts_; }
   void Launch() override {
     engine::World& world = *session_.World();
     sim::DeviceProfile{}.ApplyTo(world);
@@ -53,7 +55,25 @@ class WindowSession : public desktop::PlayerSession {
   void EndWorld() override { session_.EndWorld(); }
 
  private:
+  // The simulated phone's requests, answered at the window.
+  class Prompts : public desktop::PermissionPrompts {
+   public:
+    explicit Prompts(armory::AppSession& session) : session_(session) {}
+    size_t Pending() const override {
+      return session_.Platform() ? session_.Platform()->Permissions().Pending() : 0;
+    }
+    void AnswerOldest(bool grant) override {
+      if (session_.Platform())
+        session_.Platform()->Permissions().AnswerOldest(grant ? sim::SimPermissions::Answer::kGrant
+                                                              : sim::SimPermissions::Answer::kRefuse);
+    }
+
+   private:
+    armory::AppSession& session_;
+  };
+
   armory::AppSession& session_;
+  Prompts prompts_{session_};
 };
 
 int PlayInWindow(const armory::headless::RunOptions& run) {

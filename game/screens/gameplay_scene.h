@@ -7,9 +7,7 @@
 
 namespace scenes {
 
-// The scene that will hold the main menu, the selection screens and the
-// gameplay screen; for now it holds the gameplay screen alone, showing the
-// stored selection.
+// The scene that holds the gameplay screen, showing the stored selection.
 inline constexpr std::string_view kHomeScene = "Home";
 
 // "Home" with the shipped catalogue.

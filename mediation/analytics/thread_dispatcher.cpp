@@ -109,7 +109,6 @@ void ThreadDispatcher::Drain() {
 }
 
 void ThreadDispatcher::ReportFailure(std::string_view message) {
-  // The analytics manager's error event is to take these; until it exists,
-  // the log is where a developer will see them.
+  // The log is where a developer sees a failed action.
   GetWorld().Log(std::string(Print::error) + " : ThreadDispatcher : " + std::string(message));
 }

@@ -9,8 +9,8 @@
 #include "platform/engine/scene_object.h"
 
 // The one object of the mediation layer that the game talks to. The game
-// asks only while `Instance` exists; until the mediation root is part of the
-// first scene, no instance is made and every request is skipped.
+// asks only while `Instance` exists: with no instance every request is
+// skipped, so a screen built without the mediation root still plays.
 class CustomAdsScript : public engine::Component {
  public:
   static engine::Ref<CustomAdsScript> Instance;

@@ -153,6 +153,8 @@ inline constexpr std::string_view kSound = "sound";
 inline constexpr std::string_view kSoundStop = "sound_stop";
 inline constexpr std::string_view kAnimation = "animation";
 inline constexpr std::string_view kAnimator = "animator";
+// Pointer input given to an object, by a scenario or by the player's pointer.
+inline constexpr std::string_view kInput = "input";
 
 namespace field {
 inline constexpr std::string_view kFrame = "frame";
@@ -178,12 +180,15 @@ inline constexpr std::string_view kR = "r";
 inline constexpr std::string_view kG = "g";
 inline constexpr std::string_view kB = "b";
 inline constexpr std::string_view kA = "a";
+inline constexpr std::string_view kResult = "result";
 }  // namespace field
 
 // Values the engine's events use.
 inline constexpr std::string_view kWarning = "warning";
 inline constexpr std::string_view kError = "error";
 inline constexpr std::string_view kNone = "none";
+// The result of input that found its object gone.
+inline constexpr std::string_view kGone = "gone";
 }  // namespace trace
 
 }  // namespace engine

@@ -10,19 +10,17 @@
 namespace sim::trace {
 
 inline constexpr std::string_view kStep = "step";
-inline constexpr std::string_view kInput = "input";
+using engine::trace::kInput;
 inline constexpr std::string_view kTree = "tree";
 
 namespace field {
 using namespace engine::trace::field;
 inline constexpr std::string_view kLine = "line";
-inline constexpr std::string_view kResult = "result";
 inline constexpr std::string_view kObjects = "objects";
 inline constexpr std::string_view kActive = "active";
 inline constexpr std::string_view kComponents = "components";
 }  // namespace field
 
-// The result of input that found its object gone.
-inline constexpr std::string_view kGone = "gone";
+using engine::trace::kGone;
 
 }  // namespace sim::trace

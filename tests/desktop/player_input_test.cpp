@@ -75,7 +75,7 @@ SDL_Event WindowEvent(Uint8 what) {
 // pause listener; what each heard, in order.
 class PlayerInputEvents : public ::testing::Test {
  protected:
-  PlayerInputEvents() : permissions_(world_), input_(world_, &permissions_) {
+  PlayerInputEvents() : permissions_(world_), prompts_(permissions_), input_(world_, &prompts_) {
     GameObject& screen = world_.CreateObject("Screen");
     screen.AddComponent<engine::RectTransform>(engine::Rect{0, 0, 1080, 1920});
     GameObject& fire = world_.CreateObject("Fire", &screen);
@@ -92,7 +92,17 @@ class PlayerInputEvents : public ::testing::Test {
   void Frame() { world_.Frame(1.0 / 60); }
 
   engine::World world_;
+  // The window answers the simulated phone's dialogs, as the app wires it.
+  struct Prompts : PermissionPrompts {
+    explicit Prompts(sim::SimPermissions& p) : p(p) {}
+    size_t Pending() const override { return p.Pending(); }
+    void AnswerOldest(bool grant) override {
+      p.AnswerOldest(grant ? sim::SimPermissions::Answer::kGrant : sim::SimPermissions::Answer::kRefuse);
+    }
+    sim::SimPermissions& p;
+  };
   sim::SimPermissions permissions_;
+  Prompts prompts_;
   PlayerInput input_;
   std::vector<std::string> heard_;
 };

@@ -9,11 +9,9 @@
 #include "platform/desktop/render/screenshots.h"
 #include "platform/engine/world.h"
 
-namespace sim {
-class SimPermissions;
-}
-
 namespace desktop {
+
+class PermissionPrompts;
 
 // What the player plays. The app wires it (its store, its trace, the
 // simulated phone, the screenshots asked for); the player draws it, plays
@@ -34,7 +32,7 @@ class PlayerSession {
   // services in it; not launched yet.
   virtual engine::World& StartWorld(engine::TraceSink& sink) = 0;
   // The phone's permission requests, which the person answers on screen.
-  virtual sim::SimPermissions* Permissions() = 0;
+  virtual PermissionPrompts* Permissions() = 0;
   // Opens the app on its first scene.
   virtual void Launch() = 0;
   // Ends the world StartWorld made, keeping what it stored.

@@ -25,7 +25,6 @@ bool PlayerInput::Prompt(bool down, engine::Vec2 at) {
     prompt_pressed_ = PromptButton::kNone;
     return held && !down;  // the release of a press the dialog took, answered by a key meanwhile
   }
-  using Answer = sim::SimPermissions::Answer;
   const PromptButton on = PermissionPromptButtonAt(at);
   if (down) {
     // Touches already on the app's controls let go, as the dialog comes over them.
@@ -36,7 +35,7 @@ bool PlayerInput::Prompt(bool down, engine::Vec2 at) {
   }
   // A button answers when the press that began on it ends on it.
   if (on != PromptButton::kNone && on == prompt_pressed_)
-    permissions_->AnswerOldest(on == PromptButton::kAllow ? Answer::kGrant : Answer::kRefuse);
+    permissions_->AnswerOldest(on == PromptButton::kAllow);
   prompt_held_ = false;
   prompt_pressed_ = PromptButton::kNone;
   return true;
@@ -58,7 +57,6 @@ void PlayerInput::Key(const SDL_KeyboardEvent& key) {
     return;
   }
   if (!down || key.repeat) return;
-  using Answer = sim::SimPermissions::Answer;
   switch (key.keysym.sym) {
     case SDLK_ESCAPE:
       quit_ = true;
@@ -74,7 +72,7 @@ void PlayerInput::Key(const SDL_KeyboardEvent& key) {
       break;
     case SDLK_g:
     case SDLK_r:
-      if (permissions_) permissions_->AnswerOldest(key.keysym.sym == SDLK_g ? Answer::kGrant : Answer::kRefuse);
+      if (permissions_) permissions_->AnswerOldest(key.keysym.sym == SDLK_g);
       break;
     case SDLK_p:
       SetBackground(true, !background_by_key_);

@@ -6,9 +6,18 @@
 #include "platform/desktop/player/pointer_input.h"
 #include "platform/desktop/player/shake_input.h"
 #include "platform/engine/world.h"
-#include "platform/sim/sim_permissions.h"
 
 namespace desktop {
+
+// The phone's permission dialogs as the person at the window sees them: the
+// app session says how many are up and takes the answer to the oldest, so
+// the player needs nothing of the phone behind them.
+class PermissionPrompts {
+ public:
+  virtual ~PermissionPrompts() = default;
+  virtual size_t Pending() const = 0;
+  virtual void AnswerOldest(bool grant) = 0;
+};
 
 // The person at the window, as the app and the player hear them: SDL's
 // mouse, touch, keyboard and window events become touches on the app's
@@ -19,7 +28,7 @@ namespace desktop {
 class PlayerInput {
  public:
   // `permissions` may be null: G and R then answer nothing.
-  PlayerInput(engine::World& world, sim::SimPermissions* permissions, bool reduce_flashing = false)
+  PlayerInput(engine::World& world, PermissionPrompts* permissions, bool reduce_flashing = false)
       : world_(world), permissions_(permissions), reduce_flashing_(reduce_flashing) {}
 
   // `window_width` x `window_height` is the window in the units SDL gives
@@ -50,7 +59,7 @@ class PlayerInput {
   bool Prompt(bool down, engine::Vec2 at);
 
   engine::World& world_;
-  sim::SimPermissions* permissions_;
+  PermissionPrompts* permissions_;
   PointerRouter pointers_;
   MouseShake mouse_shake_;
   bool quit_ = false;

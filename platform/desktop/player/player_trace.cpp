@@ -30,7 +30,7 @@ void PlayerTrace::Record(const engine::TraceEvent& event) {
     else if (!questions_.empty())
       questions_.pop_front();
   }
-  if (json_) writer_.Record(event);
+  if (json_) *json_ << engine::TraceJson(event) << '\n';
 }
 
 }  // namespace desktop

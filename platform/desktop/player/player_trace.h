@@ -7,7 +7,6 @@
 
 #include "platform/device/haptics.h"
 #include "platform/engine/trace.h"
-#include "platform/sim/trace_writer.h"
 
 namespace desktop {
 
@@ -18,7 +17,7 @@ namespace desktop {
 class PlayerTrace : public engine::TraceSink {
  public:
   // Null: no file.
-  explicit PlayerTrace(std::ostream* json_lines) : writer_(json_lines, nullptr), json_(json_lines) {}
+  explicit PlayerTrace(std::ostream* json_lines) : json_(json_lines) {}
 
   std::function<void(device::HapticImpact)> on_haptic;
   std::function<void(bool on)> on_torch;
@@ -29,7 +28,6 @@ class PlayerTrace : public engine::TraceSink {
   const std::deque<std::string>& OpenQuestions() const { return questions_; }
 
  private:
-  sim::TraceWriter writer_;
   std::ostream* json_;
   std::deque<std::string> questions_;
 };

@@ -5,7 +5,7 @@
 #include "platform/desktop/render/art.h"
 #include "platform/desktop/render/draw_order.h"
 #include "platform/engine/media.h"
-#include "platform/sim/sim_trace.h"
+#include "platform/engine/trace.h"
 
 namespace desktop {
 
@@ -77,7 +77,7 @@ const char* ActionName(PointerAction::Kind kind) {
 
 engine::Input::Result ApplyPointerAction(engine::World& world, const PointerAction& action) {
   using Kind = PointerAction::Kind;
-  namespace trace = sim::trace;
+  namespace trace = engine::trace;
   // What the input was and what it did, in that order; a slide says where
   // to before the result.
   auto record = [&](std::string_view result) {
