@@ -48,7 +48,7 @@ MaybeProblem Arity(const LineInput& in, size_t first, size_t last, size_t want, 
   if (count == want) return std::nullopt;
   const std::string& head = in.words[first].text;
   return Problem{"the " + head + " condition takes " + std::to_string(want - 1) + " word" + (want == 2 ? "" : "s") +
-                     " after '" + head + "', found " + std::to_string(count - 1),
+                     " after " + Quoted(head) + ", found " + std::to_string(count - 1),
                  std::string(usage)};
 }
 
@@ -60,7 +60,7 @@ ConditionWord Word(std::string head, std::string usage,
 MaybeProblem ParseScene(const LineInput& in, size_t first, size_t last, ConditionPtr& out) {
   if (MaybeProblem p = Arity(in, first, last, 3, "scene == NAME")) return p;
   if (in.words[first + 1].text != "==")
-    return Problem{"'" + in.words[first + 1].text + "' in a scene condition", "scene == NAME"};
+    return Problem{Quoted(in.words[first + 1].text) + " in a scene condition", "scene == NAME"};
   const std::string scene = in.words[first + 2].text;
   if (MaybeProblem p = KnownScene(scene, in.scenes)) return p;
   out = std::make_unique<TestCondition>([scene](const RunContext& run, bool, bool) -> Verdict {
@@ -81,7 +81,7 @@ std::function<MaybeProblem(const LineInput&, size_t, size_t, ConditionPtr&)> Par
             // now of a path that is not there is a mistake worth naming.
             const bool holds = for_until && !want_active;
             if (!explain) return {holds, {}};
-            return {holds, "no object at " + path + "; " + NearestPathsText(run.World(), path)};
+            return {holds, "no object at " + ShownInput(path) + "; " + NearestPathsText(run.World(), path)};
           }
           const bool active = object->ActiveInTree();
           return {active == want_active, active ? "it is active" : HiddenBecause(*object)};
@@ -99,7 +99,7 @@ MaybeProblem ParsePref(const LineInput& in, size_t first, size_t last, Condition
   const sim::scenario::Word& value = in.words[first + 3];
   double number = 0;
   if (!value.quoted && !ParseDouble(value.text, number))
-    return Problem{"'" + value.text + "' is not a number", "pref KEY OP VALUE with VALUE a number or a \"quoted text\""};
+    return Problem{Quoted(value.text) + " is not a number", "pref KEY OP VALUE with VALUE a number or a \"quoted text\""};
   out = std::make_unique<TestCondition>(
       [key, op, text_value = value.quoted, text = value.text, number](const RunContext& run, bool, bool) -> Verdict {
         const engine::PrefValue* v = run.World().Prefs().Find(key);
@@ -150,14 +150,14 @@ MaybeProblem ParseText(const LineInput& in, size_t first, size_t last, Condition
   if (MaybeProblem p = Arity(in, first, last, 4, kUsage)) return p;
   const std::string& op_word = in.words[first + 2].text;
   if (op_word != "==" && op_word != "!=")
-    return Problem{"unknown comparison '" + op_word + "' for a text", std::string(kUsage)};
+    return Problem{"unknown comparison " + Quoted(op_word) + " for a text", std::string(kUsage)};
   const CompareOp op = op_word == "==" ? CompareOp::kEq : CompareOp::kNe;
   out = std::make_unique<TestCondition>([path = in.words[first + 1].text, op, want = in.words[first + 3].text](
                                             const RunContext& run, bool, bool explain) -> Verdict {
     const GameObject* object = run.World().Find(path);
     if (!object) {
       if (!explain) return {false, {}};
-      return {false, "no object at " + path + "; " + NearestPathsText(run.World(), path)};
+      return {false, "no object at " + ShownInput(path) + "; " + NearestPathsText(run.World(), path)};
     }
     const auto* text = object->GetComponent<engine::Text>();
     if (!text) return {false, "it has no Text"};
@@ -170,7 +170,7 @@ MaybeProblem ParseText(const LineInput& in, size_t first, size_t last, Condition
 MaybeProblem ParseTorch(const LineInput& in, size_t first, size_t last, ConditionPtr& out) {
   if (MaybeProblem p = Arity(in, first, last, 2, "torch on|off")) return p;
   const std::string state = in.words[first + 1].text;
-  if (state != "on" && state != "off") return Problem{"unknown torch state '" + state + "'", "torch on|off"};
+  if (state != "on" && state != "off") return Problem{"unknown torch state " + Quoted(state), "torch on|off"};
   out = std::make_unique<TestCondition>(
       [want_on = state == "on"](const RunContext& run, bool, bool) -> Verdict {
         const auto& torch = run.Trace().Events("torch");
@@ -195,12 +195,12 @@ std::function<MaybeProblem(const LineInput&, size_t, size_t, ConditionPtr&)> Par
     const sim::scenario::Word& value = in.words[first + 3];
     double number = 0;
     if (value.quoted || !ParseDouble(value.text, number))
-      return Problem{"'" + value.text + "' is not a number", usage + ", such as " + head + " " + path + " >= 0.5"};
+      return Problem{Quoted(value.text) + " is not a number", usage + ", such as " + head + " " + path + " >= 0.5"};
     out = std::make_unique<TestCondition>([fill, path, op, number](const RunContext& run, bool, bool explain) -> Verdict {
       const GameObject* object = run.World().Find(path);
       if (!object) {
         if (!explain) return {false, {}};
-        return {false, "no object at " + path + "; " + NearestPathsText(run.World(), path)};
+        return {false, "no object at " + ShownInput(path) + "; " + NearestPathsText(run.World(), path)};
       }
       float amount = 0;
       std::string what;

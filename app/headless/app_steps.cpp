@@ -34,18 +34,18 @@ MaybeProblem ParsePrefValue(std::string_view kind, const Word& word, engine::Pre
     int32_t v = 0;
     auto [ptr, ec] = std::from_chars(t.data(), end, v);
     if (ec != std::errc() || ptr != end)
-      return Problem{"'" + t + "' is not a 32-bit whole number", "pref KEY int N, such as pref Coins int 100"};
+      return Problem{Quoted(t) + " is not a 32-bit whole number", "pref KEY int N, such as pref Coins int 100"};
     out = v;
   } else if (kind == "float") {
     float v = 0;
     auto [ptr, ec] = std::from_chars(t.data(), end, v);
     if (ec != std::errc() || ptr != end || !std::isfinite(v))
-      return Problem{"'" + t + "' is not a number", "pref KEY float X, such as pref Volume float 0.5"};
+      return Problem{Quoted(t) + " is not a number", "pref KEY float X, such as pref Volume float 0.5"};
     out = v;
   } else if (kind == "string") {
     out = t;
   } else {
-    return Problem{"unknown kind '" + std::string(kind) + "'", "pref KEY int|float|string VALUE"};
+    return Problem{"unknown kind " + Quoted(std::string(kind)), "pref KEY int|float|string VALUE"};
   }
   return std::nullopt;
 }
@@ -112,11 +112,11 @@ int StartGameplay(RunContext& run, const ActionStep& step) {
 }
 
 MaybeProblem ParseStart(const LineInput& in, StepPtr& out) {
-  if (in.Value(0).text != "gameplay") return Problem{"unknown start '" + in.Value(0).text + "'", "start gameplay"};
+  if (in.Value(0).text != "gameplay") return Problem{"unknown start " + Quoted(in.Value(0).text), "start gameplay"};
   const bool known = !in.gameplay_scene.empty() &&
                      std::find(in.scenes.begin(), in.scenes.end(), in.gameplay_scene) != in.scenes.end();
   if (!known)
-    return Problem{"start gameplay, but the app has no scene '" + std::string(in.gameplay_scene) + "' to reach",
+    return Problem{"start gameplay, but the app has no scene " + Quoted(std::string(in.gameplay_scene)) + " to reach",
                    "launch [SCENE] with a scene of the app: " + OneOf(in.scenes)};
   out = Action(StartGameplay);
   return std::nullopt;
@@ -141,7 +141,7 @@ class RelaunchStep : public ActionStep {
 GameObject* Target(RunContext& run, int line, const std::string& path) {
   GameObject* target = run.World().Find(path);
   if (!target)
-    run.Fail(line, "no object at " + path, "an existing path (" + NearestPathsText(run.World(), path) + ")",
+    run.Fail(line, "no object at " + ShownInput(path), "an existing path (" + NearestPathsText(run.World(), path) + ")",
              kBadInput);
   return target;
 }
@@ -205,7 +205,7 @@ std::function<MaybeProblem(const LineInput&, StepPtr&)> ParseTouch(Touch kind) {
 MaybeProblem ParseSlide(const LineInput& in, StepPtr& out) {
   double number = 0;
   if (in.Value(1).quoted || !ParseDouble(in.Value(1).text, number))
-    return Problem{"'" + in.Value(1).text + "' is not a number", "slide PATH VALUE, such as slide Canvas/Volume 0.5"};
+    return Problem{Quoted(in.Value(1).text) + " is not a number", "slide PATH VALUE, such as slide Canvas/Volume 0.5"};
   out = Action([path = in.Value(0).text, number](RunContext& run, const ActionStep& step) {
     GameObject* target = Target(run, step.line, path);
     if (!target) return kBadInput;

@@ -3,9 +3,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/sim/shown_input.h"
+
 namespace armory::headless {
 
 namespace {
+
+using sim::Quoted;
 
 struct ValueOption {
   std::string_view name;
@@ -20,7 +24,7 @@ constexpr ValueOption kValueOptions[] = {
 };
 
 std::string Error(std::string_view what, std::string_view expected) {
-  return "armory: " + std::string(what) + "; expected " + std::string(expected);
+  return sim::EscapedControls("armory: " + std::string(what) + "; expected " + std::string(expected));
 }
 
 constexpr std::string_view kScreenshotUsage = "--screenshot T:FILE.png, such as --screenshot 1.5:shot.png";
@@ -30,25 +34,25 @@ constexpr std::string_view kScreenshotUsage = "--screenshot T:FILE.png, such as 
 std::string ParseScreenshot(std::string_view value, Screenshot& shot) {
   const size_t colon = value.find(':');
   if (colon == std::string_view::npos)
-    return Error("--screenshot '" + std::string(value) + "' has no time", kScreenshotUsage);
+    return Error("--screenshot " + Quoted(std::string(value)) + " has no time", kScreenshotUsage);
   const std::string_view time = value.substr(0, colon);
   const std::string_view path = value.substr(colon + 1);
   // A second ':' is almost always a typo (1:2:a.png, a time written as
   // minutes:seconds) that would quietly name the file "2:a.png".
   if (path.find(':') != std::string_view::npos)
-    return Error("--screenshot '" + std::string(value) + "' has more than one ':'",
+    return Error("--screenshot " + Quoted(std::string(value)) + " has more than one ':'",
                  "--screenshot T:FILE.png with one ':' between the seconds and the file, such as "
                  "--screenshot 1.5:shot.png");
   double seconds = 0;
   auto [end, ec] = std::from_chars(time.data(), time.data() + time.size(), seconds);
   if (time.empty() || ec != std::errc() || end != time.data() + time.size() || !std::isfinite(seconds))
-    return Error("--screenshot time '" + std::string(time) + "' is not a number of seconds", kScreenshotUsage);
+    return Error("--screenshot time " + Quoted(std::string(time)) + " is not a number of seconds", kScreenshotUsage);
   if (seconds < 0)
-    return Error("--screenshot time " + std::string(time) + " is negative",
+    return Error("--screenshot time " + sim::ShownInput(time) + " is negative",
                  "--screenshot T:FILE.png with T 0 seconds of game time or more");
   const bool png = path.size() > 4 && (path.ends_with(".png") || path.ends_with(".PNG"));
   if (!png)
-    return Error("--screenshot file '" + std::string(path) + "' is not a .png file", kScreenshotUsage);
+    return Error("--screenshot file " + Quoted(std::string(path)) + " is not a .png file", kScreenshotUsage);
   shot = {seconds, std::string(path)};
   return {};
 }
@@ -84,7 +88,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     for (const ValueOption& o : kValueOptions)
       if (o.name == name) option = &o;
     if (!option) {
-      cl.error = Error("unknown argument '" + std::string(arg) + "'", kUsage);
+      cl.error = Error("unknown argument " + Quoted(std::string(arg)), kUsage);
       return cl;
     }
     const std::string usage = std::string(option->name) + " " + std::string(option->value_name);

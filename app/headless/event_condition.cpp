@@ -86,7 +86,7 @@ MaybeProblem ParseEvent(const LineInput& in, size_t first, size_t last, Conditio
       const std::string& n = in.words[i + 2].text;
       const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), condition->count);
       if (ec != std::errc() || end != n.data() + n.size() || condition->count < 0 || in.words[i + 2].quoted)
-        return Problem{"'" + n + "' is not a count", "count OP N with N a whole number 0 or more"};
+        return Problem{Quoted(n) + " is not a count", "count OP N with N a whole number 0 or more"};
       counted = true;
       i += 2;
       continue;
@@ -103,7 +103,7 @@ MaybeProblem ParseEvent(const LineInput& in, size_t first, size_t last, Conditio
     }
     const size_t eq = w.text.find('=');
     if (eq == std::string::npos || eq == 0 || counted || condition->within)
-      return Problem{"'" + w.text + "' in an event condition", usage};
+      return Problem{Quoted(w.text) + " in an event condition", usage};
     FieldTest f;
     f.key = w.text.substr(0, eq);
     f.text = w.text.substr(eq + 1);

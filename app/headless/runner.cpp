@@ -1,6 +1,8 @@
 #include "app/headless/runner.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "app/demo/demo_scenario.h"
 #include "app/headless/nearest_paths.h"
 #include "app/headless/scenario.h"
+#include "platform/sim/shown_input.h"
 #ifdef ARMORY_HAS_DESKTOP
 #include "platform/desktop/render/scene_renderer.h"
 #endif
@@ -127,10 +130,14 @@ class Screenshots {
   }
 
   // Says which pictures the run ended before; true when every one was saved.
+  // A picture asked for and never taken is an argument the run could not
+  // honour, however well the rest went.
   bool Finish(double run_time) {
-    for (; next_ < shots_.size(); ++next_)
-      err_ << "armory: --screenshot " << shots_[next_].path << ": the run ended at game time " << run_time
-           << " s, before " << shots_[next_].game_time << " s; no picture saved\n";
+    for (; next_ < shots_.size(); ++next_) {
+      err_ << "armory: --screenshot " << sim::ShownInput(shots_[next_].path) << ": the run ended at game time "
+           << run_time << " s, before " << shots_[next_].game_time << " s; no picture saved\n";
+      failed_ = true;
+    }
     return !failed_;
   }
 
@@ -180,35 +187,105 @@ bool ScreenshotsPossible(const std::vector<Screenshot>& shots, std::ostream& err
 #endif
 }
 
+// How far a long run has got, on a terminal: the game time reached and how
+// much faster than real time it goes, one line rewritten in place. Runs of
+// under a minute of game time never show it, so most runs print nothing.
+class Progress {
+ public:
+  Progress(std::ostream* out, std::function<double()> clock) : out_(out), clock_(std::move(clock)) {
+    if (!out_) return;
+    if (!clock_)
+      clock_ = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      };
+    start_ = clock_();
+  }
+  ~Progress() { Clear(); }
+
+  void Frame(double game_time) {
+    // The clock is read only every few frames: a fast run stays fast.
+    if (!out_ || game_time < kQuietSeconds || ++frames_ % 32 != 0) return;
+    const double now = clock_();
+    if (shown_ && now - last_ < 0.25) return;
+    last_ = now;
+    const double wall = now - start_;
+    std::ostringstream line;
+    line << "armory: game time " << Clock(game_time);
+    if (wall > 0) line << ", " << static_cast<long long>(game_time / wall) << "x real time";
+    std::string text = line.str();
+    if (text.size() < width_) text.append(width_ - text.size(), ' ');
+    width_ = text.size();
+    *out_ << '\r' << text << std::flush;
+    shown_ = true;
+  }
+
+  // Leaves the terminal's line as it found it, for the lines that follow.
+  void Clear() {
+    if (!shown_) return;
+    *out_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+    shown_ = false;
+  }
+
+ private:
+  static constexpr double kQuietSeconds = 60;
+
+  static std::string Clock(double seconds) {
+    const long long s = static_cast<long long>(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    return text;
+  }
+
+  std::ostream* out_;
+  std::function<double()> clock_;
+  double start_ = 0, last_ = 0;
+  long long frames_ = 0;
+  bool shown_ = false;
+  size_t width_ = 0;
+};
+
+// Thrown between frames once the trace file took a write it could not keep,
+// so even a step of hours ends there; caught by the run's own loop.
+struct TraceWriteFailed {};
+
 // One scenario played on one session: the app's world of the moment, its
 // phone, and the virtual clock that drives it.
 class ScenarioRun : public scn::RunContext {
  public:
   ScenarioRun(const Scenario& scenario, AppSession& session, RunTrace& trace, Screenshots& screenshots,
-              std::ostream& err)
-      : scenario_(scenario), session_(session), trace_(trace), screenshots_(screenshots), err_(err) {
+              Progress& progress, std::ostream& err)
+      : scenario_(scenario),
+        session_(session),
+        trace_(trace),
+        screenshots_(screenshots),
+        progress_(progress),
+        err_(err) {
     StartWorld();
   }
 
   int Run() {
-    const auto& steps = scenario_.steps;
-    for (size_t i = 0; i < steps.size(); ++i) {
-      const scn::Step& step = *steps[i];
-      World().Trace(sim::trace::kStep, {{sim::trace::field::kLine, step.line}, {sim::trace::field::kText, step.text}});
-      if (int code = step.Do(*this); code >= 0) return code;
-      if (World().QuitCalled() && i + 1 < steps.size() && !steps[i + 1]->RunsAfterQuit()) {
-        err_ << scenario_.name << ':' << step.line << ": the app quit during this step; the steps after it "
-             << "did not run\n";
-        return kExitFailed;
-      }
+    try {
+      return RunSteps();
+    } catch (const TraceWriteFailed&) {
+      return TraceFailed();
     }
-    return kExitOk;
+  }
+
+  // Once: the run stopped because the trace could not be written.
+  int TraceFailed() {
+    if (!trace_reported_) {
+      progress_.Clear();
+      err_ << session_.TraceProblem() << '\n';
+      trace_reported_ = true;
+    }
+    return kExitBadInput;
   }
 
   // Every picture asked for, or a line for each the run ended before.
   bool FinishScreenshots() { return screenshots_.Finish(trace_.RunGameTime()); }
 
   engine::World& World() override { return *world_; }
+  bool TraceReported() const { return trace_reported_; }
   const engine::World& World() const override { return *world_; }
   sim::SimPlatform& Platform() override { return *session_.Platform(); }
   sim::FrameDriver& Driver() override { return *driver_; }
@@ -241,19 +318,44 @@ class ScenarioRun : public scn::RunContext {
   }
 
  private:
+  int RunSteps() {
+    const auto& steps = scenario_.steps;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const scn::Step& step = *steps[i];
+      World().Trace(sim::trace::kStep, {{sim::trace::field::kLine, step.line}, {sim::trace::field::kText, step.text}});
+      const int code = step.Do(*this);
+      if (session_.TraceFailed()) return TraceFailed();
+      if (code >= 0) return code;
+      if (World().QuitCalled() && i + 1 < steps.size() && !steps[i + 1]->RunsAfterQuit()) {
+        err_ << scenario_.name << ':' << step.line << ": the app quit during this step; the steps after it "
+             << "did not run\n";
+        return kExitFailed;
+      }
+    }
+    return kExitOk;
+  }
+
   void StartWorld() {
     world_ = &session_.StartWorld(&trace_);
     trace_.Follow(world_);
     world_->SetRenderHook([this](engine::World& w) { screenshots_.AfterFrame(w, trace_.RunGameTime()); });
     driver_ = std::make_unique<sim::FrameDriver>(*world_);
-    driver_->SetBeforeFrame([this](double frame_time) { sensors_.BeforeFrame(*world_, frame_time); });
+    driver_->SetBeforeFrame([this](double frame_time) {
+      // Between frames, outside the app's own code: the one place a step
+      // of any length can be left.
+      if (session_.TraceFailed()) throw TraceWriteFailed{};
+      progress_.Frame(trace_.RunGameTime());
+      sensors_.BeforeFrame(*world_, frame_time);
+    });
   }
 
   const Scenario& scenario_;
   AppSession& session_;
   RunTrace& trace_;
   Screenshots& screenshots_;
+  Progress& progress_;
   std::ostream& err_;
+  bool trace_reported_ = false;
   engine::World* world_ = nullptr;
   std::unique_ptr<sim::FrameDriver> driver_;
   sim::Sensors sensors_;
@@ -261,7 +363,7 @@ class ScenarioRun : public scn::RunContext {
   std::vector<std::function<void(sim::SimPlatform&, engine::World&)>> kept_;
 };
 
-bool ReadFile(const std::string& path, std::string& text, std::string& reason) {
+bool ReadFile(const std::string& path, std::string& text, std::string& reason, bool& too_large) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
     reason = "it is a folder";
@@ -272,13 +374,21 @@ bool ReadFile(const std::string& path, std::string& text, std::string& reason) {
     reason = std::strerror(errno);
     return false;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
+  // Read in pieces up to one byte past the limit: /dev/zero, or a video
+  // given by mistake, must cost no more memory than a scenario would.
+  std::string buffer;
+  char piece[64 * 1024];
+  while (buffer.size() <= kMaxScenarioBytes && in.read(piece, sizeof piece).gcount() > 0)
+    buffer.append(piece, static_cast<size_t>(in.gcount()));
   if (in.bad()) {
-    reason = "read error";
+    reason = std::strerror(errno);
     return false;
   }
-  text = buffer.str();
+  if (buffer.size() > kMaxScenarioBytes) {
+    too_large = true;
+    return false;
+  }
+  text = std::move(buffer);
   return true;
 }
 
@@ -288,9 +398,15 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
   if (options.scenario_path.empty())
     return RunScenarioText(demo::kScenarioName, demo::ScenarioText(), options, out, err);
   std::string text, reason;
-  if (!ReadFile(options.scenario_path, text, reason)) {
-    err << "armory: cannot read the scenario " << options.scenario_path << " (" << reason
-        << "); expected a readable scenario file\n";
+  bool too_large = false;
+  if (!ReadFile(options.scenario_path, text, reason, too_large)) {
+    if (too_large)
+      err << "armory: the scenario " << sim::ShownInput(options.scenario_path) << " is larger than "
+          << kMaxScenarioBytes / (1024 * 1024) << " MB; expected a scenario file of at most "
+          << kMaxScenarioBytes / (1024 * 1024) << " MB, one step a line\n";
+    else
+      err << "armory: cannot read the scenario " << sim::ShownInput(options.scenario_path) << " (" << reason
+          << "); expected a readable scenario file\n";
     return kExitBadInput;
   }
   return RunScenarioText(options.scenario_path, text, options, out, err);
@@ -325,14 +441,18 @@ int RunScenarioText(std::string_view name, std::string_view text, const RunOptio
   RunTrace trace(session.JsonLines(), &out, parsed.scenario.trace_types);
   int code = kExitOk;
   {
-    ScenarioRun run(parsed.scenario, session, trace, screenshots, err);
+    Progress progress(options.progress, options.wall_clock);
+    ScenarioRun run(parsed.scenario, session, trace, screenshots, progress, err);
     code = run.Run();
+    progress.Clear();
     // A picture that could not be written is a bad path, whatever the run.
     if (!run.FinishScreenshots()) code = kExitBadInput;
     session.EndWorld();
+    out.flush();
+    // The last lines reach the file only now.
+    if (std::ostream* json = session.JsonLines()) json->flush();
+    if (session.TraceFailed()) code = run.TraceFailed();
   }
-  out.flush();
-  if (std::ostream* json = session.JsonLines()) json->flush();
   return code;
 }
 

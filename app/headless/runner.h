@@ -31,6 +31,14 @@ struct RunOptions {
   const AppDefinition* app = nullptr;
   // In the order given; several may fall in one frame.
   std::vector<Screenshot> screenshots;
+  // Where a long run says how far it has got (one line, rewritten with
+  // \r): stderr when that is a terminal; null for none.
+  std::ostream* progress = nullptr;
+  // The machine's clock in seconds, for the progress line's speed; null: the
+  // steady clock. Tests give their own.
+  std::function<double()> wall_clock;
+  // Print what the demo did in a few lines instead of the readable trace.
+  bool summary = false;
 };
 
 // Plays a scenario on the sim in virtual time: the readable trace goes to

@@ -48,6 +48,16 @@ ParsedScenario ParseScenario(std::string name, std::string_view text, const std:
     const size_t newline = text.find('\n', pos);
     const std::string_view raw = text.substr(pos, newline == std::string_view::npos ? text.npos : newline - pos);
     pos = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
+    // No step is that long: the file is not a scenario (or lost its line
+    // ends), and its line is not worth splitting into words.
+    if (raw.size() > kMaxLineLength) {
+      parsed.error = LineError(parsed.scenario.name, line_number + 1,
+                               "line of " + std::to_string(raw.size()) + " characters",
+                               "lines of at most " + std::to_string(kMaxLineLength) + " characters, one step a line");
+      parsed.scenario.trace_types.clear();
+      parsed.scenario.steps.clear();
+      return parsed;
+    }
 
     std::vector<Word> line_words;
     std::string line_text;
@@ -58,7 +68,7 @@ ParsedScenario ParseScenario(std::string name, std::string_view text, const std:
       const Word& head = line_words.front();
       const StepWord* word = head.quoted ? nullptr : words.FindStep(head.text);
       if (!word) {
-        problem = Problem{"unknown step '" + head.text + "'", words.StepList()};
+        problem = Problem{"unknown step " + Quoted(head.text), words.StepList()};
       } else {
         const LineInput in{line_number + 1, raw, line_text, line_words, scenes, gameplay_scene, words};
         problem = words.ParseStep(*word, in, order, step);
@@ -73,6 +83,11 @@ ParsedScenario ParseScenario(std::string name, std::string_view text, const std:
     if (const Condition* c = step->GetCondition()) c->TraceTypes(parsed.scenario.trace_types);
     parsed.scenario.steps.push_back(std::move(step));
   }
+  // A run of nothing would end "well" having checked nothing.
+  if (parsed.scenario.steps.empty())
+    parsed.error = ShownInput(parsed.scenario.name) + ": no steps, " +
+                   (text.empty() ? "the file is empty" : "only blank lines and comments") +
+                   "; expected one step a line, such as start gameplay";
   return parsed;
 }
 

@@ -31,6 +31,10 @@ struct ParsedScenario {
   std::string error;
 };
 
+// What a scenario may be: a file of steps, not any file at all.
+inline constexpr size_t kMaxScenarioBytes = 1024 * 1024;
+inline constexpr size_t kMaxLineLength = 4096;
+
 // Every word of the app's scenarios: the app's own steps and conditions and
 // those of each simulated service.
 const sim::scenario::ScenarioWords& AppScenarioWords();

@@ -30,7 +30,7 @@ MaybeProblem ParseSetting(const LineInput& in, StepPtr& out) {
   const std::string name = in.Value(0).text;
   const auto names = scenes::AppSettings::Names();
   if (std::find(names.begin(), names.end(), name) == names.end())
-    return Problem{"unknown setting '" + name + "'", "one of the settings: " + SettingNames()};
+    return Problem{"unknown setting " + Quoted(name), "one of the settings: " + SettingNames()};
   if (engine::AppStatics::LiveWorlds() == 0) {
     engine::World scratch;
     if (std::string problem = scenes::AppSettings::Override(name, in.Value(1).text); !problem.empty())

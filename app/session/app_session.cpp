@@ -6,6 +6,7 @@
 
 #include "app/app_scenes.h"
 #include "platform/engine/sqlite_prefs.h"
+#include "platform/sim/shown_input.h"
 
 namespace armory {
 
@@ -61,7 +62,7 @@ bool OpenStore(const SessionOptions& options, std::ostream& err, std::unique_ptr
   if (is_file || ec || !fs::is_directory(dir, ec)) {
     const std::string why = is_file ? std::string("it is a file") : "cannot create it (" + ec.message() + ")";
     if (given) {
-      err << "armory: --data-dir " << dir.string() << ": " << why
+      err << "armory: --data-dir " << sim::ShownInput(dir.string()) << ": " << why
           << "; expected a folder that exists or can be created\n";
       return false;
     }
@@ -93,12 +94,12 @@ bool AppSession::Open(const SessionOptions& options, std::ostream& err) {
   if (!desktop::PrepareScreenshots(screenshots_, err)) return false;
   json_ = options.json_lines;
   if (!options.trace_path.empty()) {
-    json_file_.open(options.trace_path, std::ios::binary | std::ios::trunc);
-    if (!json_file_) {
-      err << "armory: cannot write the trace to " << options.trace_path << " (" << std::strerror(errno)
-          << "); expected a file that can be created\n";
+    if (!json_file_.Open(options.trace_path)) {
+      err << "armory: cannot write the trace to " << sim::ShownInput(options.trace_path) << " ("
+          << std::strerror(errno) << "); expected a file that can be created\n";
       return false;
     }
+    trace_path_ = options.trace_path;
     json_ = &json_file_;
   }
   if (!options.data_dir.empty())
@@ -106,6 +107,18 @@ bool AppSession::Open(const SessionOptions& options, std::ostream& err) {
   else if (options.default_data_dir)
     data_dir_ = engine::DefaultDataDir().string();
   return OpenStore(options, err, store_);
+}
+
+std::string AppSession::TraceProblem() const {
+  if (!json_) return {};
+  const int error = json_ == &json_file_ ? json_file_.Error() : 0;
+  if (!error && !json_->bad()) return {};
+  std::string line = "armory: cannot write the trace";
+  if (!trace_path_.empty()) line += " to " + sim::ShownInput(trace_path_);
+  line += " (";
+  line += error ? std::strerror(error) : "the stream failed";
+  line += "); expected a file that can be written in full, on a disk with room for it";
+  return line;
 }
 
 engine::World& AppSession::StartWorld(engine::TraceSink* sink) {

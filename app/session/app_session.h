@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session/trace_file.h"
 #include "platform/desktop/render/screenshots.h"
 #include "platform/engine/preferences.h"
 #include "platform/engine/world.h"
@@ -60,6 +61,11 @@ class AppSession {
   const std::string& DataDir() const { return data_dir_; }
   // Where the JSON lines go; null when nowhere.
   std::ostream* JsonLines() const { return json_; }
+  // Empty while every line of the trace was written; otherwise the one line
+  // that says why it could not be (a full disk, say), after which the run
+  // must stop: a trace cut short would pass for a whole one.
+  std::string TraceProblem() const;
+  bool TraceFailed() const { return json_ && (json_file_.Error() != 0 || json_->bad()); }
   // In the order they fall due.
   const std::vector<desktop::ScreenshotAt>& Screenshots() const { return screenshots_; }
 
@@ -80,7 +86,8 @@ class AppSession {
   AppDefinition app_;
   std::unique_ptr<engine::PrefBackend> store_;
   std::string data_dir_;
-  std::ofstream json_file_;
+  std::string trace_path_;
+  TraceFile json_file_;
   std::ostream* json_ = nullptr;
   std::vector<desktop::ScreenshotAt> screenshots_;
   std::unique_ptr<engine::World> world_;

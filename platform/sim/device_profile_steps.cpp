@@ -28,10 +28,10 @@ MaybeProblem ParseDevice(const LineInput& in, StepPtr& out) {
     const std::string& w = in.Value(i).text;
     const size_t eq = w.find('=');
     if (eq == std::string::npos || eq == 0)
-      return Problem{"'" + w + "' is not a KEY=VALUE setting", std::string(kDeviceUsage)};
+      return Problem{Quoted(w) + " is not a KEY=VALUE setting", std::string(kDeviceUsage)};
     std::string field = w.substr(0, eq), setting = w.substr(eq + 1);
     if (std::string message = scratch.Set(field, setting); !message.empty())
-      return Problem{"bad device setting '" + w + "'", ExpectedFromProfile(message)};
+      return Problem{"bad device setting " + Quoted(w), ExpectedFromProfile(message)};
     settings.emplace_back(std::move(field), std::move(setting));
   }
   // The profile reaches the app when it launches.
@@ -45,7 +45,7 @@ MaybeProblem ParseDevice(const LineInput& in, StepPtr& out) {
 MaybeProblem ParseNetwork(const LineInput& in, StepPtr& out) {
   engine::NetworkReachability network = engine::NetworkReachability::NotReachable;
   if (!ParseReachability(in.Value(0).text, network))
-    return Problem{"unknown network '" + in.Value(0).text + "'", "network none|mobile|local"};
+    return Problem{"unknown network " + Quoted(in.Value(0).text), "network none|mobile|local"};
   out = std::make_unique<ActionStep>([network](RunContext& run, const ActionStep&) {
     run.KeepForRelaunch([network](SimPlatform&, engine::World& world) { world.SetReachability(network); });
     return kGoOn;

@@ -22,7 +22,7 @@ MaybeProblem ParsePing(const LineInput& in, StepPtr& out) {
     int32_t value = 0;
     const auto [end, ec] = std::from_chars(answer.data(), answer.data() + answer.size(), value);
     if (ec != std::errc() || end != answer.data() + answer.size() || value < 0 || word.quoted)
-      return Problem{"'" + answer + "' is not a ping time", std::string(kPingUsage) + ", such as ping 40"};
+      return Problem{Quoted(answer) + " is not a ping time", std::string(kPingUsage) + ", such as ping 40"};
     ms = value;
   }
   out = std::make_unique<ActionStep>([ms, back_to_default](RunContext& run, const ActionStep&) {

@@ -39,14 +39,16 @@ Problem WrongCount(const StepWord& word, int values) {
 }  // namespace
 
 std::string LineError(std::string_view name, int line, std::string_view what, std::string_view expected) {
-  std::string out(name);
+  std::string out = ShownInput(name);
   out += ':';
   out += std::to_string(line);
   out += ": ";
   out += what;
   out += "; expected ";
   out += expected;
-  return out;
+  // Whatever of the line a message quotes is already shown short; this
+  // keeps a control byte anywhere else in it off the terminal too.
+  return EscapedControls(out);
 }
 
 bool ParseDouble(std::string_view text, double& out) {
@@ -57,8 +59,14 @@ bool ParseDouble(std::string_view text, double& out) {
 
 MaybeProblem Seconds(const Word& word, std::string_view usage, double& out) {
   if (!ParseDouble(word.text, out))
-    return Problem{"'" + word.text + "' is not a number of seconds", std::string(usage) + ", such as 1.5"};
-  if (out < 0) return Problem{"negative time " + word.text, std::string(usage) + " with 0 seconds or more"};
+    return Problem{Quoted(word.text) + " is not a number of seconds", std::string(usage) + ", such as 1.5"};
+  if (out < 0) return Problem{"negative time " + ShownInput(word.text), std::string(usage) + " with 0 seconds or more"};
+  // A slip of the exponent (1e9) would otherwise run for hours of the
+  // machine's time before anything is said.
+  if (out > kMaxStepSeconds)
+    return Problem{"time " + ShownInput(word.text) + " is longer than 31 days",
+                   std::string(usage) + " with at most " + std::to_string(static_cast<long long>(kMaxStepSeconds)) +
+                       " seconds"};
   return std::nullopt;
 }
 
@@ -73,7 +81,7 @@ std::string OneOf(const std::vector<std::string>& names) {
 
 MaybeProblem KnownScene(const std::string& name, const std::vector<std::string>& scenes) {
   if (std::find(scenes.begin(), scenes.end(), name) != scenes.end()) return std::nullopt;
-  return Problem{"unknown scene '" + name + "'", "a scene of the app: " + OneOf(scenes)};
+  return Problem{"unknown scene " + Quoted(name), "a scene of the app: " + OneOf(scenes)};
 }
 
 std::string_view CompareOpText(CompareOp op) {
@@ -85,7 +93,7 @@ std::string_view CompareOpText(CompareOp op) {
 MaybeProblem ParseOp(const std::string& op, std::string_view usage, CompareOp& out) {
   auto it = std::find_if(std::begin(kOps), std::end(kOps), [&](const OpWord& s) { return s.text == op; });
   if (it == std::end(kOps))
-    return Problem{"unknown comparison '" + op + "'", std::string(usage) + " with OP one of == != < <= > >="};
+    return Problem{"unknown comparison " + Quoted(op), std::string(usage) + " with OP one of == != < <= > >="};
   out = it->op;
   return std::nullopt;
 }
@@ -201,7 +209,7 @@ MaybeProblem ScenarioWords::ParseCondition(const LineInput& in, size_t first, si
   if (!in.words[first].quoted)
     for (const ConditionWord& c : conditions_)
       if (c.head == head) word = &c;
-  if (!word) return Problem{"unknown condition '" + head + "'", ConditionUsage()};
+  if (!word) return Problem{"unknown condition " + Quoted(head), ConditionUsage()};
   if (MaybeProblem p = word->parse(in, first, last, out)) return p;
   out->written = std::string(in.line.substr(in.words[first].begin, in.words[last - 1].end - in.words[first].begin));
   return std::nullopt;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/world.h"
+#include "platform/sim/shown_input.h"
 
 namespace sim {
 
@@ -23,6 +24,9 @@ class DeviceProfile;
 // and the app brings the rest, so a new service adds a file of its words
 // beside itself instead of a case in every switch of the runner.
 namespace scenario {
+
+using sim::Quoted;
+using sim::ShownInput;
 
 // What a step's run comes to: go on with the next step, or end the run
 // with the runner's exit code.
@@ -49,7 +53,10 @@ std::string LineError(std::string_view name, int line, std::string_view what, st
 // ---- shared readers of values
 
 bool ParseDouble(std::string_view text, double& out);
-// A time of 0 or more; `usage` is what the message says is expected.
+// The longest a step may take (run, hold, shake, an until's timeout, an
+// event condition's window): 31 days.
+inline constexpr double kMaxStepSeconds = 31.0 * 24 * 60 * 60;
+// A time of 0 to kMaxStepSeconds; `usage` is what the message says is expected.
 MaybeProblem Seconds(const Word& word, std::string_view usage, double& out);
 // "a, b or c".
 std::string OneOf(const std::vector<std::string>& names);

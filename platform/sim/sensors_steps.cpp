@@ -14,7 +14,7 @@ constexpr std::string_view kShakeUsage = "shake G SECONDS";
 MaybeProblem ParseShake(const LineInput& in, StepPtr& out) {
   double g = 0;
   if (!ParseDouble(in.Value(0).text, g) || g < 0)
-    return Problem{"'" + in.Value(0).text + "' is not a strength in g",
+    return Problem{Quoted(in.Value(0).text) + " is not a strength in g",
                    "shake G SECONDS with G 0 or more, such as shake 2.5 1"};
   double seconds = 0;
   if (MaybeProblem p = Seconds(in.Value(1), kShakeUsage, seconds)) return p;

@@ -31,14 +31,14 @@ MaybeProblem ParseJava(const LineInput& in, StepPtr& out) {
   } else if (action == "restore") {
     fault = Fault::kRestore;
   } else {
-    return Problem{"unknown java fault '" + action + "'", std::string(kJavaUsage)};
+    return Problem{"unknown java fault " + Quoted(action), std::string(kJavaUsage)};
   }
   const size_t words = in.words.size();
   if (fault == Fault::kThrow && words != 5)
     return Problem{"java throw takes 3 words after 'throw', found " + std::to_string(words - 2),
                    std::string(kJavaThrowUsage)};
   if (fault != Fault::kThrow && words > 4)
-    return Problem{"java " + action + " takes 1 or 2 words after '" + action + "', found " + std::to_string(words - 2),
+    return Problem{"java " + action + " takes 1 or 2 words after " + Quoted(action) + ", found " + std::to_string(words - 2),
                    "java " + action + " CLASS [METHOD]"};
   std::string java_class = in.Value(1).text, member;
   if (words > 3) member = in.Value(2).text;
@@ -48,11 +48,11 @@ MaybeProblem ParseJava(const LineInput& in, StepPtr& out) {
   if (known == classes.end()) {
     std::vector<std::string> names;
     for (const auto& c : classes) names.push_back(c.first);
-    return Problem{"unknown Java class '" + java_class + "'", "one of the simulated classes: " + OneOf(names)};
+    return Problem{"unknown Java class " + Quoted(java_class), "one of the simulated classes: " + OneOf(names)};
   }
   const std::vector<std::string>& members = known->second;
   if (!member.empty() && std::find(members.begin(), members.end(), member) == members.end())
-    return Problem{java_class + " has no member '" + member + "'", "one of its members: " + OneOf(members)};
+    return Problem{java_class + " has no member " + Quoted(member), "one of its members: " + OneOf(members)};
   std::string message;
   if (fault == Fault::kThrow) {
     message = in.Value(3).text;
@@ -85,7 +85,7 @@ MaybeProblem ParseJava(const LineInput& in, StepPtr& out) {
 // listener on the main thread between frames.
 MaybeProblem ParseDialog(const LineInput& in, StepPtr& out) {
   if (in.Value(0).text != "press")
-    return Problem{"unknown dialog action '" + in.Value(0).text + "'", std::string(kDialogUsage)};
+    return Problem{"unknown dialog action " + Quoted(in.Value(0).text), std::string(kDialogUsage)};
   std::string button = in.Value(1).text;
   if (button.empty()) return Problem{"an empty button", std::string(kDialogUsage)};
   out = std::make_unique<ActionStep>([button](RunContext& run, const ActionStep& step) {

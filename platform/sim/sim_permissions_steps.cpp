@@ -50,10 +50,10 @@ StepPtr AnswerAutomatically(const std::string& answer_word) {
 MaybeProblem ParsePermission(const LineInput& in, StepPtr& out) {
   const std::string& first = in.Value(0).text;
   const bool answer = first == "grant" || first == "refuse";
-  if (first != "auto" && !answer) return Problem{"unknown permission answer '" + first + "'", std::string(kPermissionUsage)};
+  if (first != "auto" && !answer) return Problem{"unknown permission answer " + Quoted(first), std::string(kPermissionUsage)};
   if (answer) {
     if (in.Values() > 1)
-      return Problem{"permission " + first + " takes no word after '" + first + "', found " +
+      return Problem{"permission " + first + " takes no word after " + Quoted(first) + ", found " +
                          std::to_string(in.Values() - 1),
                      "permission grant|refuse"};
     out = AnswerNow(first);
@@ -62,7 +62,7 @@ MaybeProblem ParsePermission(const LineInput& in, StepPtr& out) {
   if (in.Values() < 2) return Problem{"permission auto without an answer", "permission auto grant|refuse|off"};
   const std::string& automatic = in.Value(1).text;
   if (automatic != "grant" && automatic != "refuse" && automatic != "off")
-    return Problem{"unknown automatic answer '" + automatic + "'", "permission auto grant|refuse|off"};
+    return Problem{"unknown automatic answer " + Quoted(automatic), "permission auto grant|refuse|off"};
   out = AnswerAutomatically(automatic);
   return std::nullopt;
 }

@@ -105,7 +105,7 @@ TEST(AppScreenshotOption, ABadPathOrATimeNeverReachedIsOneLine) {
       {missing, 0, 2,
        "armory: --screenshot " + missing + ": the folder " + (dir / "no_such_folder").string() +
            " does not exist; expected a path in an existing folder\n"},
-      {(dir / "late.png").string(), 5, 0,
+      {(dir / "late.png").string(), 5, 2,
        "armory: --screenshot " + (dir / "late.png").string() +
            ": the run ended at game time 1 s, before 5 s; no picture saved\n"},
   };
