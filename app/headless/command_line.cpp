@@ -73,12 +73,12 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     std::string_view name = arg.substr(0, arg.find('='));
     const bool has_inline_value = name.size() < arg.size();
     if (name == "-h") name = "--help";
-    if (name == "--headless" || name == "--help") {
+    if (name == "--headless" || name == "--help" || name == "--verbose") {
       if (has_inline_value) {
         cl.error = Error(std::string(name) + " takes no value", std::string(name) + " alone");
         return cl;
       }
-      (name == "--help" ? cl.help : cl.headless) = true;
+      (name == "--help" ? cl.help : name == "--verbose" ? cl.verbose : cl.headless) = true;
       continue;
     }
     // The only option that may be given again: one picture a time.
@@ -128,7 +128,8 @@ std::string HelpText() {
          "Opens the player window when there is a display (DISPLAY or\n"
          "WAYLAND_DISPLAY); F1 in it lists the keys. Otherwise, with --headless or\n"
          "--scenario, plays a scenario on the simulated phone in virtual time and\n"
-         "prints the readable trace. Without --scenario it plays the built-in demo.\n"
+         "prints the readable trace. Without --scenario it plays the built-in demo\n"
+         "and says in a few lines what it did (--verbose for every event).\n"
          "\n"
          "  --headless        no window: play the demo or the scenario headless\n"
          "  --scenario FILE   the scenario to play (always headless)\n"
@@ -137,14 +138,17 @@ std::string HelpText() {
          "                    the window keeps them in the data folder\n"
          "                    ($XDG_DATA_HOME/armory or ~/.local/share/armory)\n"
          "                    and a headless run starts from an empty in-memory\n"
-         "                    store\n"
+         "                    store; the headless demo always plays in memory\n"
          "  --screenshot T:FILE.png\n"
          "                    save the screen (540x960) at game time T seconds;\n"
          "                    may be given more than once\n"
+         "  --verbose         print every event of the demo as the readable trace\n"
+         "                    (a --scenario run always does)\n"
          "  -h, --help        this text\n"
          "\n"
          "Exit codes: 0 the scenario ran to its end, 1 an expectation failed or an\n"
-         "until timed out, 2 a bad argument, file or scenario line.\n"
+         "until timed out, 2 a bad argument, file or scenario line, a trace that\n"
+         "could not be written or a screenshot not taken.\n"
          "See docs/scenarios.md for the scenario language.\n";
 }
 

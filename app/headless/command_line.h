@@ -9,12 +9,16 @@
 namespace armory::headless {
 
 inline constexpr std::string_view kUsage =
-    "armory [--headless] [--scenario FILE] [--trace FILE] [--data-dir DIR] [--screenshot T:FILE.png]... [-h|--help]";
+    "armory [--headless] [--scenario FILE] [--trace FILE] [--data-dir DIR] [--screenshot T:FILE.png]... [--verbose] "
+    "[-h|--help]";
 
 struct CommandLine {
   RunOptions options;
   bool headless = false;
   bool help = false;
+  // The readable trace on stdout even for the demo, which otherwise prints
+  // what it did in a few lines.
+  bool verbose = false;
   // Empty when the arguments are good; otherwise one line for stderr.
   std::string error;
 };

@@ -17,6 +17,7 @@
 #include "app/app_scenes.h"
 #include "app/demo/demo_scenario.h"
 #include "app/headless/nearest_paths.h"
+#include "app/headless/run_summary.h"
 #include "app/headless/scenario.h"
 #include "platform/sim/shown_input.h"
 #ifdef ARMORY_HAS_DESKTOP
@@ -81,11 +82,12 @@ scn::TraceRecord ReadEvent(const engine::TraceEvent& event, double game_time_off
 // conditions read kept for them.
 class RunTrace : public engine::TraceSink, public scn::TraceLog {
  public:
-  RunTrace(std::ostream* json_lines, std::ostream* readable, const std::set<std::string>& kept)
-      : writer_(json_lines, readable) {
+  RunTrace(std::ostream* json_lines, std::ostream* readable, const std::set<std::string>& kept, RunSummary* summary)
+      : writer_(json_lines, readable), summary_(summary) {
     for (const std::string& type : kept) kept_[type];
   }
   void Record(const engine::TraceEvent& event) override {
+    if (summary_) summary_->Record(event);
     if (!kept_.empty()) {
       auto it = kept_.find(event.type);
       if (it != kept_.end()) it->second.push_back(ReadEvent(event, offset_));
@@ -110,6 +112,7 @@ class RunTrace : public engine::TraceSink, public scn::TraceLog {
 
  private:
   sim::TraceWriter writer_;
+  RunSummary* summary_;
   std::map<std::string, std::vector<scn::TraceRecord>, std::less<>> kept_;
   const engine::World* world_ = nullptr;
   double offset_ = 0;
@@ -395,8 +398,17 @@ bool ReadFile(const std::string& path, std::string& text, std::string& reason, b
 }  // namespace
 
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
-  if (options.scenario_path.empty())
-    return RunScenarioText(demo::kScenarioName, demo::ScenarioText(), options, out, err);
+  if (options.scenario_path.empty()) {
+    // The demo stores a weapon and grants the camera: a person's own store
+    // is no place for that. Only a scenario they chose plays into it.
+    RunOptions demo_options = options;
+    if (!options.data_dir.empty()) {
+      err << "armory: the demo plays on a store in memory and leaves --data-dir "
+          << sim::ShownInput(options.data_dir) << " alone; give --scenario FILE to play into it\n";
+      demo_options.data_dir.clear();
+    }
+    return RunScenarioText(demo::kScenarioName, demo::ScenarioText(), demo_options, out, err);
+  }
   std::string text, reason;
   bool too_large = false;
   if (!ReadFile(options.scenario_path, text, reason, too_large)) {
@@ -438,7 +450,10 @@ int RunScenarioText(std::string_view name, std::string_view text, const RunOptio
   Screenshots screenshots(session.Screenshots(), err);
 
   // The sink outlives every world of the session.
-  RunTrace trace(session.JsonLines(), &out, parsed.scenario.trace_types);
+  std::optional<RunSummary> summary;
+  if (options.summary) summary.emplace();
+  RunTrace trace(session.JsonLines(), summary ? nullptr : &out, parsed.scenario.trace_types,
+                 summary ? &*summary : nullptr);
   int code = kExitOk;
   {
     Progress progress(options.progress, options.wall_clock);
@@ -447,7 +462,9 @@ int RunScenarioText(std::string_view name, std::string_view text, const RunOptio
     progress.Clear();
     // A picture that could not be written is a bad path, whatever the run.
     if (!run.FinishScreenshots()) code = kExitBadInput;
+    const double game_seconds = trace.RunGameTime();
     session.EndWorld();
+    if (summary) out << summary->Text(game_seconds);
     out.flush();
     // The last lines reach the file only now.
     if (std::ostream* json = session.JsonLines()) json->flush();

@@ -1,5 +1,7 @@
 // The armory executable: reads the command line, then plays the app in a
 // window when there is a display, or a scenario headless.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -43,6 +45,7 @@ class WindowSession : public desktop::PlayerSession {
  public:
   explicit WindowSession(armory::AppSession& session) : session_(session) {}
   std::ostream* JsonLines() override { return session_.JsonLines(); }
+  std::string TraceProblem() const override { return session_.TraceProblem(); }
   std::filesystem::path DataDir() const override { return session_.DataDir(); }
   const std::vector<desktop::ScreenshotAt>& Screenshots() const override { return session_.Screenshots(); }
   engine::World& StartWorld(engine::TraceSink& sink) override { return session_.StartWorld(&sink); }
@@ -122,5 +125,11 @@ int main(int argc, char** argv) {
     }
     std::cerr << "armory: no display; playing the demo headless\n";
   }
-  return RunHeadless(cl.options, std::cout, std::cerr);
+  RunOptions options = cl.options;
+  // The demo's every event is for those who ask; a scenario's are what its
+  // author wants to see.
+  options.summary = options.scenario_path.empty() && !cl.verbose;
+  // Only a person watching needs to know a long run is still going.
+  if (isatty(STDERR_FILENO)) options.progress = &std::cerr;
+  return RunHeadless(options, std::cout, std::cerr);
 }

@@ -110,6 +110,16 @@ class Player {
   std::vector<ScreenshotAt> screenshots_;  // by game time
   size_t next_screenshot_ = 0;
   bool screenshot_failed_ = false;
+  // A trace cut short must not end as if it were whole: said once, exit 2.
+  bool trace_failed_ = false;
+  bool TraceFailed() {
+    if (trace_failed_) return true;
+    const std::string problem = session_.TraceProblem();
+    if (problem.empty()) return false;
+    err_ << problem << '\n';
+    trace_failed_ = true;
+    return true;
+  }
   double render_seconds_ = 0;
   fs::path data_dir_;
   PlayerSettings settings_;
@@ -309,6 +319,7 @@ int Player::Run() {
         world.SetAcceleration(acceleration_.Next(input_->Shaking(begin)));
         render_seconds_ = 0;
         world.Frame(pacer_.BeginFrame(begin, fps));
+        if (TraceFailed()) break;
         const double end = Seconds();
         stats_.Add(std::max(0.0, end - begin - render_seconds_), render_seconds_, begin - last_begin);
         last_begin = begin;
@@ -325,12 +336,13 @@ int Player::Run() {
   }
   trace_ = nullptr;
   if (std::ostream* json = session_.JsonLines()) json->flush();
+  TraceFailed();
   if (next_screenshot_ < screenshots_.size()) {
     const ScreenshotAt& left = screenshots_[next_screenshot_];
     err_ << "armory: --screenshot " << left.path << ": the app quit before game time " << left.game_time
          << " s, so it was not taken\n";
   }
-  return screenshot_failed_ ? kExitBadInput : kExitOk;
+  return screenshot_failed_ || trace_failed_ ? kExitBadInput : kExitOk;
 }
 
 }  // namespace

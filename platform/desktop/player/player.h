@@ -21,6 +21,9 @@ class PlayerSession {
   virtual ~PlayerSession() = default;
   // The session's trace as JSON lines; null: none.
   virtual std::ostream* JsonLines() = 0;
+  // Empty while the trace's lines are all written; otherwise the one line
+  // that says why they could not be, and the player stops.
+  virtual std::string TraceProblem() const { return {}; }
   // The folder the app keeps its data in, where the player keeps its own
   // settings beside the store.
   virtual std::filesystem::path DataDir() const = 0;
