@@ -21,7 +21,7 @@ size_t LineCount(const std::string& text) { return static_cast<size_t>(std::coun
 // t, game_t and type; and the same scenario gives the same bytes every time.
 TEST(AppBinary, TraceIsJsonLinesAndTheSameOnEveryRun) {
   ScratchDir dir;
-  const RunResult first = RunBinary({"--headless", "--trace", "a.jsonl"}, dir.Path());
+  const RunResult first = RunBinary({"--headless", "--verbose", "--trace", "a.jsonl"}, dir.Path());
   const RunResult second =
       RunBinary({"--headless", "--scenario", SourcePath("content/scenarios/demo.scn").string(), "--trace", "b.jsonl"},
                 dir.Path());
@@ -80,12 +80,14 @@ TEST(AppBinary, DataDirKeepsPreferencesAcrossRuns) {
 TEST(AppBinary, DataDirThatIsAFileIsOneLineAndExit2) {
   ScratchDir dir;
   WriteText(dir / "plain", "not a folder");
-  const RunResult run = RunBinary({"--headless", "--data-dir", "plain"}, dir.Path());
+  // The demo never opens a data folder: a scenario does.
+  WriteText(dir / "s.scn", "launch\n");
+  const RunResult run = RunBinary({"--scenario", "s.scn", "--data-dir", "plain"}, dir.Path());
   EXPECT_EQ(run.code, 2);
   EXPECT_EQ(run.err, "armory: --data-dir plain: it is a file; expected a folder that exists or can be created\n");
   EXPECT_EQ(run.out, "");
 
-  const RunResult below = RunBinary({"--headless", "--data-dir", "plain/inside"}, dir.Path());
+  const RunResult below = RunBinary({"--scenario", "s.scn", "--data-dir", "plain/inside"}, dir.Path());
   EXPECT_EQ(below.code, 2);
   EXPECT_THAT(below.err, StartsWith("armory: --data-dir plain/inside: cannot create it ("));
   EXPECT_EQ(LineCount(below.err), 1u);
