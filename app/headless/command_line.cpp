@@ -3,13 +3,13 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/sim/shown_input.h"
+#include "platform/engine/shown_input.h"
 
 namespace armory::headless {
 
 namespace {
 
-using sim::Quoted;
+using engine::Quoted;
 
 struct ValueOption {
   std::string_view name;
@@ -24,7 +24,7 @@ constexpr ValueOption kValueOptions[] = {
 };
 
 std::string Error(std::string_view what, std::string_view expected) {
-  return sim::EscapedControls("armory: " + std::string(what) + "; expected " + std::string(expected));
+  return engine::EscapedControls("armory: " + std::string(what) + "; expected " + std::string(expected));
 }
 
 constexpr std::string_view kScreenshotUsage = "--screenshot T:FILE.png, such as --screenshot 1.5:shot.png";
@@ -48,7 +48,7 @@ std::string ParseScreenshot(std::string_view value, Screenshot& shot) {
   if (time.empty() || ec != std::errc() || end != time.data() + time.size() || !std::isfinite(seconds))
     return Error("--screenshot time " + Quoted(std::string(time)) + " is not a number of seconds", kScreenshotUsage);
   if (seconds < 0)
-    return Error("--screenshot time " + sim::ShownInput(time) + " is negative",
+    return Error("--screenshot time " + engine::ShownInput(time) + " is negative",
                  "--screenshot T:FILE.png with T 0 seconds of game time or more");
   const bool png = path.size() > 4 && (path.ends_with(".png") || path.ends_with(".PNG"));
   if (!png)

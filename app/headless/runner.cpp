@@ -19,7 +19,7 @@
 #include "app/headless/nearest_paths.h"
 #include "app/headless/run_summary.h"
 #include "app/headless/scenario.h"
-#include "platform/sim/shown_input.h"
+#include "platform/engine/shown_input.h"
 #ifdef ARMORY_HAS_DESKTOP
 #include "platform/desktop/render/scene_renderer.h"
 #endif
@@ -137,7 +137,7 @@ class Screenshots {
   // honour, however well the rest went.
   bool Finish(double run_time) {
     for (; next_ < shots_.size(); ++next_) {
-      err_ << "armory: --screenshot " << sim::ShownInput(shots_[next_].path) << ": the run ended at game time "
+      err_ << "armory: --screenshot " << engine::ShownInput(shots_[next_].path) << ": the run ended at game time "
            << run_time << " s, before " << shots_[next_].game_time << " s; no picture saved\n";
       failed_ = true;
     }
@@ -404,7 +404,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     RunOptions demo_options = options;
     if (!options.data_dir.empty()) {
       err << "armory: the demo plays on a store in memory and leaves --data-dir "
-          << sim::ShownInput(options.data_dir) << " alone; give --scenario FILE to play into it\n";
+          << engine::ShownInput(options.data_dir) << " alone; give --scenario FILE to play into it\n";
       demo_options.data_dir.clear();
     }
     return RunScenarioText(demo::kScenarioName, demo::ScenarioText(), demo_options, out, err);
@@ -413,11 +413,11 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
   bool too_large = false;
   if (!ReadFile(options.scenario_path, text, reason, too_large)) {
     if (too_large)
-      err << "armory: the scenario " << sim::ShownInput(options.scenario_path) << " is larger than "
+      err << "armory: the scenario " << engine::ShownInput(options.scenario_path) << " is larger than "
           << kMaxScenarioBytes / (1024 * 1024) << " MB; expected a scenario file of at most "
           << kMaxScenarioBytes / (1024 * 1024) << " MB, one step a line\n";
     else
-      err << "armory: cannot read the scenario " << sim::ShownInput(options.scenario_path) << " (" << reason
+      err << "armory: cannot read the scenario " << engine::ShownInput(options.scenario_path) << " (" << reason
           << "); expected a readable scenario file\n";
     return kExitBadInput;
   }

@@ -6,7 +6,7 @@
 
 #include "app/app_scenes.h"
 #include "platform/engine/sqlite_prefs.h"
-#include "platform/sim/shown_input.h"
+#include "platform/engine/shown_input.h"
 
 namespace armory {
 
@@ -62,7 +62,7 @@ bool OpenStore(const SessionOptions& options, std::ostream& err, std::unique_ptr
   if (is_file || ec || !fs::is_directory(dir, ec)) {
     const std::string why = is_file ? std::string("it is a file") : "cannot create it (" + ec.message() + ")";
     if (given) {
-      err << "armory: --data-dir " << sim::ShownInput(dir.string()) << ": " << why
+      err << "armory: --data-dir " << engine::ShownInput(dir.string()) << ": " << why
           << "; expected a folder that exists or can be created\n";
       return false;
     }
@@ -95,7 +95,7 @@ bool AppSession::Open(const SessionOptions& options, std::ostream& err) {
   json_ = options.json_lines;
   if (!options.trace_path.empty()) {
     if (!json_file_.Open(options.trace_path)) {
-      err << "armory: cannot write the trace to " << sim::ShownInput(options.trace_path) << " ("
+      err << "armory: cannot write the trace to " << engine::ShownInput(options.trace_path) << " ("
           << std::strerror(errno) << "); expected a file that can be created\n";
       return false;
     }
@@ -114,7 +114,7 @@ std::string AppSession::TraceProblem() const {
   const int error = json_ == &json_file_ ? json_file_.Error() : 0;
   if (!error && !json_->bad()) return {};
   std::string line = "armory: cannot write the trace";
-  if (!trace_path_.empty()) line += " to " + sim::ShownInput(trace_path_);
+  if (!trace_path_.empty()) line += " to " + engine::ShownInput(trace_path_);
   line += " (";
   line += error ? std::strerror(error) : "the stream failed";
   line += "); expected a file that can be written in full, on a disk with room for it";

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/engine/world.h"
-#include "platform/sim/shown_input.h"
+#include "platform/engine/shown_input.h"
 
 namespace sim {
 
@@ -25,8 +25,9 @@ class DeviceProfile;
 // beside itself instead of a case in every switch of the runner.
 namespace scenario {
 
-using sim::Quoted;
-using sim::ShownInput;
+using engine::Quoted;
+using engine::ShownInput;
+using engine::EscapedControls;
 
 // What a step's run comes to: go on with the next step, or end the run
 // with the runner's exit code.

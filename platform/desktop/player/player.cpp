@@ -25,6 +25,7 @@
 #include "platform/desktop/render/art.h"
 #include "platform/desktop/render/scene_renderer.h"
 #include "platform/desktop/render/text_renderer.h"
+#include "platform/engine/shown_input.h"
 
 namespace desktop {
 
@@ -83,6 +84,9 @@ class Player {
   void Haptic(device::HapticImpact kind);
   // Writes the player's settings when the person has changed them.
   void KeepSettings();
+  // Whether the trace could not be written; says why, once. A trace cut
+  // short must not end as if it were whole.
+  bool TraceFailed();
 
   PlayerSession& session_;
   const PlayerApp& app_;
@@ -110,16 +114,7 @@ class Player {
   std::vector<ScreenshotAt> screenshots_;  // by game time
   size_t next_screenshot_ = 0;
   bool screenshot_failed_ = false;
-  // A trace cut short must not end as if it were whole: said once, exit 2.
   bool trace_failed_ = false;
-  bool TraceFailed() {
-    if (trace_failed_) return true;
-    const std::string problem = session_.TraceProblem();
-    if (problem.empty()) return false;
-    err_ << problem << '\n';
-    trace_failed_ = true;
-    return true;
-  }
   double render_seconds_ = 0;
   fs::path data_dir_;
   PlayerSettings settings_;
@@ -130,6 +125,15 @@ void Player::KeepSettings() {
   settings_.reduce_flashing = input_->ReduceFlashing();
   std::string problem;
   if (!SavePlayerSettings(data_dir_, settings_, &problem)) err_ << problem << '\n';
+}
+
+bool Player::TraceFailed() {
+  if (trace_failed_) return true;
+  const std::string problem = session_.TraceProblem();
+  if (problem.empty()) return false;
+  err_ << problem << '\n';
+  trace_failed_ = true;
+  return true;
 }
 
 bool Player::OpenWindow() {
@@ -339,7 +343,7 @@ int Player::Run() {
   TraceFailed();
   if (next_screenshot_ < screenshots_.size()) {
     const ScreenshotAt& left = screenshots_[next_screenshot_];
-    err_ << "armory: --screenshot " << left.path << ": the app quit before game time " << left.game_time
+    err_ << "armory: --screenshot " << engine::ShownInput(left.path) << ": the app quit before game time " << left.game_time
          << " s, so it was not taken\n";
   }
   return screenshot_failed_ || trace_failed_ ? kExitBadInput : kExitOk;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/engine/shown_input.h"
+
 namespace desktop {
 
 namespace {
@@ -43,8 +45,8 @@ PlayerSettings LoadPlayerSettings(const std::filesystem::path& dir, std::string*
     if (name == kReduceFlashing && (value == "0" || value == "1")) {
       settings.reduce_flashing = value == "1";
     } else if (problem && problem->empty()) {
-      *problem = "armory: " + path.string() + ":" + std::to_string(number) + ": '" + line +
-                 "'; expected reduce_flashing=0 or reduce_flashing=1";
+      *problem = "armory: " + path.string() + ":" + std::to_string(number) + ": " + engine::Quoted(line) +
+                 "; expected reduce_flashing=0 or reduce_flashing=1";
     }
   }
   return settings;

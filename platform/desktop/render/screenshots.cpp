@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/engine/shown_input.h"
+
 namespace desktop {
 
 bool PrepareScreenshots(std::vector<ScreenshotAt>& shots, std::ostream& err) {
@@ -15,7 +17,8 @@ bool PrepareScreenshots(std::vector<ScreenshotAt>& shots, std::ostream& err) {
     if (folder.empty()) folder = ".";
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-      err << "armory: --screenshot " << shot.path << ": the folder " << folder.string()
+      err << "armory: --screenshot " << engine::ShownInput(shot.path) << ": the folder "
+          << engine::ShownInput(folder.string())
           << " does not exist; expected a path in an existing folder\n";
       return false;
     }

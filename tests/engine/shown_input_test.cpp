@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/sim/shown_input.h"
+#include "platform/engine/shown_input.h"
 
-namespace sim {
+namespace engine {
 namespace {
 
 TEST(ShownInput, KeepsPrintableTextAndEscapesTheRest) {
@@ -46,4 +46,4 @@ TEST(ShownInput, MessagesAreEscapedButNeverShortened) {
 }
 
 }  // namespace
-}  // namespace sim
+}  // namespace engine

@@ -1,8 +1,8 @@
-#include "platform/sim/shown_input.h"
+#include "platform/engine/shown_input.h"
 
 #include <cstdio>
 
-namespace sim {
+namespace engine {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::string EscapedControls(std::string_view text) {
   return std::string(text);
 }
 
-}  // namespace sim
+}  // namespace engine

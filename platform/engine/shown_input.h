@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace engine {
 
 // Input as an error message may show it: a file line, an argument, a path.
 // Whatever a person or a script handed us stays one short, printable line:
@@ -20,4 +20,4 @@ std::string Quoted(std::string_view input);
 // escaping, never shortened, so no raw control byte reaches a terminal.
 std::string EscapedControls(std::string_view text);
 
-}  // namespace sim
+}  // namespace engine
