@@ -209,7 +209,8 @@ class Progress {
     // The clock is read only every few frames: a fast run stays fast.
     if (!out_ || game_time < kQuietSeconds || ++frames_ % 32 != 0) return;
     const double now = clock_();
-    if (shown_ && now - last_ < 0.25) return;
+    // A run that is over in a blink is spared a line that flickers.
+    if (shown_ ? now - last_ < 0.25 : now - start_ < 0.5) return;
     last_ = now;
     const double wall = now - start_;
     std::ostringstream line;
