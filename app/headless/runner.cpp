@@ -183,7 +183,7 @@ bool ScreenshotsPossible(const std::vector<Screenshot>& shots, std::ostream& err
   return true;
 #else
   if (shots.empty()) return true;
-  err << "armory: --screenshot " << shots.front().path
+  err << "armory: --screenshot " << engine::ShownInput(shots.front().path)
       << ": screenshots need the desktop renderer, which this build does not have; expected a build with SDL2 "
          "and SDL2_ttf\n";
   return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/desktop/render/scene_renderer.h"
+#include "platform/engine/shown_input.h"
 
 namespace desktop {
 
@@ -68,11 +69,11 @@ bool WritePng(const Canvas& canvas, const std::string& path, std::string* proble
 
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out)
-    return fail("cannot write " + path + " (" + std::strerror(errno) + "); expected a file that can be created");
+    return fail("cannot write " + engine::ShownInput(path) + " (" + std::strerror(errno) + "); expected a file that can be created");
   out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   out.close();
   if (!out)
-    return fail("cannot write " + path + " (write error); expected room for " + std::to_string(png.size()) + " bytes");
+    return fail("cannot write " + engine::ShownInput(path) + " (write error); expected room for " + std::to_string(png.size()) + " bytes");
   return true;
 }
 
