@@ -1,15 +1,34 @@
 #!/usr/bin/env bash
 # Shared set-up of ./run and ./test: installs the Debian packages the build
 # needs (only those missing), then configures and builds one preset.
-# Usage: scripts/setup.sh [preset]
+# Usage: scripts/setup.sh [preset [target...]]
+#   preset  default, asan-ubsan, tsan or fuzz (default: default)
+#   target  what to build (default: everything the preset builds)
 set -euo pipefail
 
 preset="${1:-default}"
+shift || true
+targets=("$@")
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-packages=(g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev
+case "$preset" in
+  default | asan-ubsan | tsan | fuzz) ;;
+  *)
+    echo "setup: unknown preset '$preset'; expected default, asan-ubsan, tsan or fuzz" >&2
+    exit 2
+    ;;
+esac
+
+# ccache makes a rebuild after a fresh clone cost little; the build uses it
+# when it is there.
+packages=(g++ cmake ninja-build pkg-config ccache libsqlite3-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core zlib1g-dev)
+# The fuzz targets are built with clang, whose libFuzzer and sanitizer
+# runtimes come in a package of their own.
+if [ "$preset" = fuzz ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -37,4 +56,8 @@ cd "$root"
 if [ ! -f "build/$preset/build.ninja" ]; then
   cmake --preset "$preset" >&2
 fi
-cmake --build --preset "$preset" >&2
+if ((${#targets[@]})); then
+  cmake --build --preset "$preset" --target "${targets[@]}" >&2
+else
+  cmake --build --preset "$preset" >&2
+fi
