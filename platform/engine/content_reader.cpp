@@ -69,6 +69,36 @@ std::string WithoutParserTag(std::string message) {
   return message;
 }
 
+namespace {
+
+// The message with every control character written as its escape.
+std::string OneLine(const std::string& message) {
+  std::string line;
+  line.reserve(message.size());
+  for (const char c : message) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      line += "\\x";
+      line += kHex[byte >> 4];
+      line += kHex[byte & 0xf];
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
+ContentError::ContentError(const std::string& message) : std::runtime_error(OneLine(message)) {}
+
 std::string Shown(const Json& value, size_t longest) {
   std::string text = value.dump();
   if (text.size() > longest) text = text.substr(0, longest - 3) + "...";

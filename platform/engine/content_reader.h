@@ -19,10 +19,12 @@ namespace engine::content {
 
 using Json = nlohmann::ordered_json;
 
-// A content file that does not hold together; what() is one line.
+// A content file that does not hold together; what() is one line, whatever
+// the file put in the names a message quotes: a line break or any other
+// control character in it shows as its escape (\n, \x01).
 class ContentError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ContentError(const std::string& message);
 };
 
 // Deeper than this, no content file of ours is meant; it is far below what
