@@ -15,6 +15,13 @@ namespace engine {
 
 class World;
 class GameObject;
+class SceneTree;
+class Scheduler;
+
+namespace detail {
+struct SequenceRecord;
+struct DelayedCall;
+}  // namespace detail
 
 // Scene objects and components die at the end of a frame while others may
 // still point at them (a static instance, a reference kept from a scene that
@@ -27,6 +34,10 @@ class Lifetime {
   Lifetime& operator=(const Lifetime&) = delete;
   virtual ~Lifetime() = default;
   std::weak_ptr<char> Token() const { return token_; }
+
+ protected:
+  // Gone for every Ref at once, while the memory may stay a moment longer.
+  void EndLifetime() { token_.reset(); }
 
  private:
   std::shared_ptr<char> token_;
@@ -106,7 +117,13 @@ class Component : public Lifetime {
  private:
   friend class World;
   friend class GameObject;
+  friend class SceneTree;
+  friend class Scheduler;
   GameObject* object_ = nullptr;
+  // Its own live work, so that stopping, asking and destroying look at
+  // nothing else.
+  std::vector<detail::SequenceRecord*> sequences_;
+  std::vector<detail::DelayedCall*> delayed_;
   uint64_t serial_ = 0;
   bool enabled_ = true;
   bool awake_ = false;
@@ -157,6 +174,7 @@ class GameObject : public Lifetime {
     return ref;
   }
   // The first component of type T (or derived from it), in the order added.
+  // A look through this object's few components, nothing more.
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
@@ -168,7 +186,8 @@ class GameObject : public Lifetime {
     if (!include_inactive && !active_in_tree_) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (const auto& child : children_)
-      if (auto* t = child->GetComponentInChildren<T>(include_inactive)) return t;
+      if (!child->removed_)
+        if (auto* t = child->GetComponentInChildren<T>(include_inactive)) return t;
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -177,6 +196,7 @@ class GameObject : public Lifetime {
 
  private:
   friend class World;
+  friend class SceneTree;
   void Attach(std::unique_ptr<Component> component);
 
   World* world_;
@@ -189,6 +209,10 @@ class GameObject : public Lifetime {
   bool destroy_queued_ = false;
   bool survives_loads_ = false;
   bool hidden_from_tree_ = false;
+  // Destroyed and out of the tree for everyone; freed with the rest of its
+  // batch at the end of the destruction step.
+  bool removed_ = false;
+  bool sweep_listed_ = false;  // its child list has removed entries to drop
 };
 
 }  // namespace engine

@@ -2,45 +2,27 @@
 
 #include <cstdint>
 #include <functional>
-#include <atomic>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <typeindex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/device_state.h"
+#include "platform/engine/inbox.h"
+#include "platform/engine/main_thread.h"
 #include "platform/engine/math.h"
 #include "platform/engine/ping.h"
 #include "platform/engine/preferences.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/scene_tree.h"
+#include "platform/engine/scheduler.h"
 #include "platform/engine/sequence.h"
 #include "platform/engine/trace.h"
 
 namespace engine {
-
-enum class NetworkReachability : int32_t {
-  NotReachable = 0,
-  ReachableViaCarrierDataNetwork = 1,
-  ReachableViaLocalAreaNetwork = 2,
-};
-std::string_view ReachabilityName(NetworkReachability r);  // "none", "mobile", "local"
-
-enum class ScreenOrientation : int32_t {
-  Portrait = 1,
-  PortraitUpsideDown = 2,
-  LandscapeLeft = 3,
-  LandscapeRight = 4,
-  AutoRotation = 5,
-};
-
-struct DeviceInfo {
-  int32_t system_memory_mb = 4096;
-  std::string unique_identifier = "sim-device-0001";
-  std::string package_identifier = "com.armory.weaponsimulator";
-};
 
 // The platform's services (haptics, the Java bridge, ...), looked up by
 // their interface type. A component finds null when the platform has none,
@@ -64,14 +46,19 @@ class Services {
   std::map<std::type_index, void*> map_;
 };
 
-// A template ("prefab"): copying it runs its builder on a fresh root object.
-struct Template {
-  std::string name;
-  std::function<void(GameObject& root)> build;
-};
-
-// The engine: the scene tree, the frame loop, the clocks, timed sequences,
-// delayed calls, scenes and the device facilities the components may use.
+// The engine: the owner of the parts that make a running app, each with one
+// job, and the one place the frame is put together.
+//
+//  - SceneTree (scene_tree.h): objects, components' lifecycle, update passes,
+//    scenes, end-of-frame destruction;
+//  - Scheduler (scheduler.h): timed sequences and delayed calls, kept per
+//    owning component, delayed calls due by a heap;
+//  - DeviceState (device_state.h): network, motion, screen, frame rate,
+//    memory warnings, links, pings, random numbers;
+//  - the clocks, the preference store, the platform's services, the log and
+//    the trace, which everything above writes to.
+// Components reach all of it through World's own calls below, which forward
+// to the part that does the work; the parts themselves are engine-private.
 //
 // When lifecycle calls happen:
 //  - Awake ("created") runs the first time the component's object is active
@@ -95,10 +82,31 @@ struct Template {
 //    and delayed calls end, and the object leaves the tree. Until then it is
 //    still found and still updated.
 //
-// One frame: posted input and due simulated events → pending Start calls →
-// Update → due timed sequences, then due delayed calls → LateUpdate → end of
-// frame: the scene load asked for, queued destruction, preference flush →
-// render hook.
+// One frame, always in this order (this is the one place it is written):
+//  1. the clocks advance (game time capped at kMaxDeltaTime, then scaled);
+//  2. input: actions posted with Post, and those handed over from other
+//     threads with PostFromAnyThread, in the order they came;
+//  3. pending Start calls;
+//  4. Update, in creation order;
+//  5. due timed sequences, in the order started; then due delayed calls, in
+//     the order made (a call never runs in the frame that made it);
+//  6. LateUpdate, in creation order (the mediation ThreadDispatcher drains
+//     its queue here);
+//  7. end of frame: the scene load asked for, queued destruction,
+//     preference flush;
+//  8. the render hook.
+//
+// Threads: everything here belongs to the thread that made the world (its
+// main thread); changing the tree, running frames and writing the trace are
+// checked (MainThread, main_thread.h) in debug and sanitizer builds. Other
+// threads have two ways in:
+//  - PostFromAnyThread, or better the shared Inbox from AnyThreadInbox(),
+//    for the engine's own platform callbacks (a permission answer, say): the
+//    action runs at the next frame's input step, and an inbox outlives its
+//    world, dropping what is posted after the world has gone;
+//  - the mediation layer's ThreadDispatcher::Enqueue, for the outside
+//    services' callbacks (ad networks, the consent form): drained in the
+//    dispatcher's LateUpdate, after the frame's updates, in order.
 class World {
  public:
   World();  // with an in-memory preference store
@@ -107,7 +115,7 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // ---- scene tree
+  // ---- scene tree (main thread)
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
   // A copy keeps the place its builder gave it, unless a position and
   // rotation are passed.
@@ -116,37 +124,39 @@ class World {
   void Destroy(GameObject& object);
   void SetParent(GameObject& object, GameObject* parent);
   // Only top-level objects can survive; a child survives with its root.
-  void DontDestroyOnLoad(GameObject& object);
-  GameObject* Find(std::string_view path) const;
-  const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
+  void DontDestroyOnLoad(GameObject& object) { tree_.DontDestroyOnLoad(object); }
+  GameObject* Find(std::string_view path) const { return tree_.Find(path); }
+  const std::vector<std::unique_ptr<GameObject>>& Roots() const { return tree_.Roots(); }
   // Every object, parents before children, roots in creation order.
-  void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+  void ForEachObject(const std::function<void(GameObject&)>& visit) const { tree_.ForEachObject(visit); }
   // The first component of type T in creation order; only on active objects
-  // unless include_inactive.
+  // unless include_inactive. A walk over every component: for answers kept,
+  // not for every frame.
   template <class T>
   T* FindObjectOfType(bool include_inactive = false) const {
-    for (Component* c : all_components_)
-      if (!c->destroyed_ && (include_inactive || c->Object().ActiveInTree()))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
+    return tree_.FindObjectOfType<T>(include_inactive);
   }
 
   // ---- scenes
-  void RegisterScene(std::string name, std::function<void(World&)> builder);
-  bool HasScene(std::string_view name) const;
-  std::vector<std::string> SceneNames() const;
+  void RegisterScene(std::string name, std::function<void(World&)> builder) {
+    tree_.RegisterScene(std::move(name), std::move(builder));
+  }
+  bool HasScene(std::string_view name) const { return tree_.HasScene(name); }
+  std::vector<std::string> SceneNames() const { return tree_.SceneNames(); }
   // Loads at the end of the current frame (the last request of a frame wins).
   // An unknown name is logged and ignored.
-  void LoadScene(std::string_view name);
+  void LoadScene(std::string_view name) { tree_.LoadScene(name); }
   // Builds the first scene at once, before the first frame. False (and
   // nothing launched) for a scene that is not registered.
   bool Launch(std::string_view first_scene);
-  bool Launched() const { return launched_; }
-  const std::string& ActiveSceneName() const { return active_scene_; }
-  int LoadedSceneCount() const { return active_scene_.empty() ? 0 : 1; }
-  int SceneLoads() const { return scene_loads_; }
-  int AddSceneLoadedListener(std::function<void(const std::string&)> listener);
-  void RemoveSceneLoadedListener(int id);
+  bool Launched() const { return tree_.Launched(); }
+  const std::string& ActiveSceneName() const { return tree_.ActiveSceneName(); }
+  int LoadedSceneCount() const { return tree_.ActiveSceneName().empty() ? 0 : 1; }
+  int SceneLoads() const { return tree_.SceneLoads(); }
+  int AddSceneLoadedListener(std::function<void(const std::string&)> listener) {
+    return tree_.AddSceneLoadedListener(std::move(listener));
+  }
+  void RemoveSceneLoadedListener(int id) { tree_.RemoveSceneLoadedListener(id); }
 
   // ---- the frame loop
   // Runs one frame after `real_delta` seconds of real time.
@@ -156,9 +166,10 @@ class World {
   void AdvanceRealTimeWithoutFrames(double seconds);
   // Runs at the start of the next frame, in the input step. Main thread only.
   void Post(std::function<void()> action);
-  // The same from any thread: how platform callbacks that arrive on their
-  // own threads (a permission answer, say) reach the main thread.
-  void PostFromAnyThread(std::function<void()> action);
+  // The same from any thread, while this world exists. Code that may answer
+  // after the world has gone keeps AnyThreadInbox() instead.
+  void PostFromAnyThread(std::function<void()> action) { inbox_->Post(std::move(action)); }
+  std::shared_ptr<Inbox> AnyThreadInbox() const { return inbox_; }
   void Pause(bool paused);  // OnApplicationPause to every awake, active component
   bool Paused() const { return paused_; }
   void Quit();  // OnApplicationQuit, once
@@ -168,10 +179,18 @@ class World {
   bool InFrame() const { return in_frame_; }
   // Some shown, enabled component still waits for its Start (a screen that
   // has just loaded, or the objects its Starts made).
-  bool StartsPending() const;
+  bool StartsPending() const { return tree_.StartsPending(); }
   // A scene or template builder is laying objects out: what it sets is the
   // initial state, not a change worth a trace event.
-  bool Building() const { return build_depth_ > 0; }
+  bool Building() const { return tree_.Building(); }
+
+  // ---- threads
+  // True on the thread that made this world.
+  bool OnMainThread() const { return main_thread_.IsCurrent(); }
+  // Stops the program, naming the operation, when called off the main
+  // thread in a build with the checks on (see main_thread.h); nothing
+  // otherwise.
+  void CheckMainThread(std::string_view operation) const { main_thread_.Check(operation); }
 
   // ---- clocks, sampled once per frame
   double Time() const { return time_; }
@@ -186,42 +205,44 @@ class World {
   // stall does not fast-forward the game); the time scale applies after.
   static constexpr double kMaxDeltaTime = 1.0 / 3.0;
 
-  // ---- device facilities
+  // ---- device facilities (DeviceState)
   Services& GetServices() { return services_; }
   const Services& GetServices() const { return services_; }
   Preferences& Prefs() { return *prefs_; }
   const Preferences& Prefs() const { return *prefs_; }
-  Vec3 Acceleration() const { return acceleration_; }
-  void SetAcceleration(Vec3 a) { acceleration_ = a; }
-  DeviceInfo& Device() { return device_; }
-  const DeviceInfo& Device() const { return device_; }
-  NetworkReachability Reachability() const { return reachability_; }
-  void SetReachability(NetworkReachability r);
+  Vec3 Acceleration() const { return device_.Acceleration(); }
+  void SetAcceleration(Vec3 a) { device_.SetAcceleration(a); }
+  DeviceInfo& Device() { return device_.Device(); }
+  const DeviceInfo& Device() const { return device_.Device(); }
+  NetworkReachability Reachability() const { return device_.Reachability(); }
+  void SetReachability(NetworkReachability r) { device_.SetReachability(r); }
   // -1 means the platform's default: 60 frames per second here.
-  int TargetFrameRate() const { return target_frame_rate_; }
-  int EffectiveFrameRate() const { return target_frame_rate_ > 0 ? target_frame_rate_ : 60; }
-  void SetTargetFrameRate(int fps);
-  ScreenOrientation Orientation() const { return orientation_; }
-  void SetOrientation(ScreenOrientation o);
-  void OpenURL(std::string_view url);
+  int TargetFrameRate() const { return device_.TargetFrameRate(); }
+  int EffectiveFrameRate() const { return device_.EffectiveFrameRate(); }
+  void SetTargetFrameRate(int fps) { device_.SetTargetFrameRate(fps); }
+  ScreenOrientation Orientation() const { return device_.Orientation(); }
+  void SetOrientation(ScreenOrientation o) { device_.SetOrientation(o); }
+  void OpenURL(std::string_view url) { device_.OpenURL(url); }
   // Starts a ping of the address. How long the answer takes is the
   // platform's to say (SetPingAnswer); by default an answer comes in
   // kDefaultPingMs while the device has a network, and none without one.
-  std::shared_ptr<Ping> StartPing(std::string address);
-  static constexpr int32_t kDefaultPingMs = 40;
+  std::shared_ptr<Ping> StartPing(std::string address) { return device_.StartPing(std::move(address)); }
+  static constexpr int32_t kDefaultPingMs = DeviceState::kDefaultPingMs;
   // A fixed answer time for every later ping, or none for no answer;
   // ResetPingAnswer goes back to the default.
-  void SetPingAnswer(std::optional<int32_t> answer_ms);
-  void ResetPingAnswer();
-  int AddLowMemoryListener(std::function<void()> listener);
-  void RemoveLowMemoryListener(int id);
-  void NotifyLowMemory();
+  void SetPingAnswer(std::optional<int32_t> answer_ms) { device_.SetPingAnswer(answer_ms); }
+  void ResetPingAnswer() { device_.ResetPingAnswer(); }
+  int AddLowMemoryListener(std::function<void()> listener) {
+    return device_.AddLowMemoryListener(std::move(listener));
+  }
+  void RemoveLowMemoryListener(int id) { device_.RemoveLowMemoryListener(id); }
+  void NotifyLowMemory() { device_.NotifyLowMemory(); }
   // Releasing unused assets and collecting garbage: there is nothing to free
   // by hand here, so it is only recorded.
-  void CollectMemory(std::string_view what);
+  void CollectMemory(std::string_view what) { device_.CollectMemory(what); }
   // A random integer in [min, max_exclusive); min when the range is empty.
-  int RandomRange(int min, int max_exclusive);
-  void SeedRandom(uint64_t seed) { random_state_ = seed; }
+  int RandomRange(int min, int max_exclusive) { return device_.RandomRange(min, max_exclusive); }
+  void SeedRandom(uint64_t seed) { device_.SeedRandom(seed); }
 
   // ---- log and trace
   // With the log switched off, Log, LogWarning and LogError write nothing,
@@ -231,89 +252,51 @@ class World {
   void Log(std::string_view text);
   void LogWarning(std::string_view text);
   void LogError(std::string_view text);
+  // A caught failure (a component's call that threw, a sequence that
+  // failed, a scene that would not build): an error line written whatever
+  // the log switch says, so switching the log off never hides a crash.
+  void LogFailure(std::string_view text);
   void SetTraceSink(TraceSink* sink) { tracer_.SetSink(sink); }
   bool Tracing() const { return tracer_.On(); }
   // Records an event, stamped with the frame and both clocks; nothing
   // happens without a sink. Changes of the active state are not recorded
   // while a builder lays out a scene or a copy: the build is one step, told
-  // by its `scene` event or by its caller.
+  // by its `scene` event or by its caller. Main thread only.
   void Trace(std::string_view type, std::initializer_list<TraceField> fields = {}) {
+    main_thread_.Check("World::Trace");
     if (tracer_.On()) Trace(type, std::span<const TraceField>(fields.begin(), fields.size()));
   }
   void Trace(std::string_view type, std::span<const TraceField> fields);
 
-  // ---- used by Component and GameObject
-  SequenceId StartSequence(Component& owner, Sequence sequence);
-  void StopSequence(const Component& owner, SequenceId id);
-  void StopAllSequences(const Component& owner);
-  int RunningSequences(const Component& owner) const;
-  void Invoke(Component& owner, std::string name, float seconds, std::function<void()> call);
-  void CancelInvoke(const Component& owner, std::string_view name);
-  bool IsInvoking(const Component& owner, std::string_view name) const;
+ private:
+  // What only the engine's own Component and GameObject call.
+  friend class Component;
+  friend class GameObject;
+  SequenceId StartSequence(Component& owner, Sequence sequence) {
+    return scheduler_.StartSequence(owner, std::move(sequence));
+  }
+  void StopSequence(Component& owner, SequenceId id) { scheduler_.StopSequence(owner, id); }
+  void StopAllSequences(Component& owner) { scheduler_.StopAllSequences(owner); }
+  int RunningSequences(const Component& owner) const { return scheduler_.RunningSequences(owner); }
+  void Invoke(Component& owner, std::string name, float seconds, std::function<void()> call) {
+    scheduler_.Invoke(owner, std::move(name), seconds, std::move(call));
+  }
+  void CancelInvoke(Component& owner, std::string_view name) { scheduler_.CancelInvoke(owner, name); }
+  bool IsInvoking(const Component& owner, std::string_view name) const { return scheduler_.IsInvoking(owner, name); }
   void ComponentAttached(Component& component);
   void SetObjectActive(GameObject& object, bool active);
-  void SetComponentEnabled(Component& component, bool enabled);
+  void SetComponentEnabled(Component& component, bool enabled) { tree_.SetComponentEnabled(component, enabled); }
 
-  // Where a sequence's waits are registered; for the awaiters.
-  void BeginWait(detail::SequenceRecord& record, detail::WaitState wait);
-
- private:
-  struct DelayedCall {
-    Component* owner;
-    std::string name;
-    double due;
-    int64_t frame_made;
-    std::function<void()> call;
-    bool dead = false;
-  };
-
-  void BeginBuild();
-  void EndBuild();
-  void Wake(Component& c);  // Awake if needed, OnEnable if enabled
-  void QueueStart(Component& c);
-  void Activate(GameObject& object);
-  void Deactivate(GameObject& object);
-  void RunStarts();
-  void RunSequences();
-  void RunDelayedCalls();
-  void ResumeRecord(detail::SequenceRecord& record);
-  void EndRecord(detail::SequenceRecord& record);
-  void StopSequencesOf(const GameObject& object);
   void EndOfFrame();
-  void LoadPendingScene();
-  void DestroyQueued();
-  void DestroyNow(GameObject& object);
-  void ForgetComponent(Component& c);
-  void Compact();
-  // Runs a lifecycle call; a failure is logged and never crosses components.
-  template <class F>
-  void Guard(Component& c, const char* moment, F&& f);
 
+  MainThread main_thread_;
   std::unique_ptr<Preferences> prefs_;
-  std::vector<std::unique_ptr<GameObject>> roots_;
-  std::vector<Component*> all_components_;  // creation order
-  std::vector<Component*> updatable_;       // started, creation order
-  std::vector<Component*> pending_start_;
-  std::vector<Component*> deferred_wake_;  // made inside a builder
-  std::vector<Ref<GameObject>> destroy_queue_;
-  std::vector<std::unique_ptr<detail::SequenceRecord>> sequences_;
-  std::vector<DelayedCall> delayed_;
-  std::vector<std::function<void()>> posted_;
-  std::mutex posted_elsewhere_lock_;
-  std::vector<std::function<void()>> posted_elsewhere_;  // guarded by the lock
-  std::atomic<bool> posted_elsewhere_waiting_{false};  // lets a frame skip the lock
   Services services_;
-  std::map<std::string, std::function<void(World&)>, std::less<>> scenes_;
-  std::map<int, std::function<void(const std::string&)>> scene_loaded_listeners_;
-  int next_scene_listener_id_ = 1;
-  std::map<int, std::function<void()>> low_memory_listeners_;
-  int next_low_memory_id_ = 1;
-
-  std::string active_scene_;
-  std::string pending_scene_;
-  int scene_loads_ = 0;
-  bool launched_ = false;
-  bool loading_scene_ = false;
+  Scheduler scheduler_{*this};
+  SceneTree tree_{*this, scheduler_};
+  DeviceState device_{*this};
+  std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
+  std::vector<std::function<void()>> posted_;
 
   double time_ = 0, delta_ = 0, unscaled_time_ = 0, unscaled_delta_ = 0;
   int64_t frame_ = 0;
@@ -321,38 +304,10 @@ class World {
   bool in_frame_ = false;
   bool paused_ = false;
   bool quit_called_ = false;
-  int build_depth_ = 0;
-  int sequence_pass_depth_ = 0;
-  uint64_t next_serial_ = 1;
-  SequenceId next_sequence_id_ = 1;
-  bool compact_needed_ = false;
-
-  Vec3 acceleration_{0, 0, -1};
-  DeviceInfo device_;
-  NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;
-  int target_frame_rate_ = -1;
-  ScreenOrientation orientation_ = ScreenOrientation::Portrait;
-  uint64_t random_state_ = 0x9E3779B97F4A7C15ull;
   bool log_enabled_ = true;
-  bool ping_answer_set_ = false;
-  std::optional<int32_t> ping_answer_ms_;
 
   Tracer tracer_;
   std::function<void(World&)> render_hook_;
 };
-
-namespace detail {
-struct SequenceRecord {
-  SequenceId id;
-  Component* owner;
-  Sequence::Handle root;
-  std::coroutine_handle<> leaf;  // the innermost sequence that is waiting
-  WaitState wait;
-  int64_t wait_frame = 0;  // frame in which the current wait began
-  World* world;
-  bool running = false;
-  bool dead = false;
-};
-}  // namespace detail
 
 }  // namespace engine

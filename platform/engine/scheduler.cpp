@@ -1,0 +1,317 @@
+#include "platform/engine/scheduler.h"
+
+#include <algorithm>
+
+#include "platform/engine/guard.h"
+#include "platform/engine/world.h"
+
+namespace engine {
+
+namespace {
+
+// A wait of s ends in the first frame at or past s. Frame steps are summed in
+// doubles and the game passes float seconds, so "at" allows for their
+// rounding: 10 microseconds, far below any frame step.
+constexpr double kWaitTolerance = 1e-5;
+
+// std::push_heap keeps the greatest on top; the soonest call, and of those
+// the first made, is the one wanted there.
+bool LaterCall(const std::unique_ptr<detail::DelayedCall>& a, const std::unique_ptr<detail::DelayedCall>& b) {
+  if (a->due != b->due) return a->due > b->due;
+  return a->serial > b->serial;
+}
+
+std::string FailureText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "unknown error";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- awaiters
+
+namespace detail {
+void BeginWait(Sequence::Handle h, WaitState wait) {
+  SequenceRecord* record = h.promise().record;
+  record->leaf = h;
+  record->scheduler->BeginWait(*record, std::move(wait));
+}
+}  // namespace detail
+
+void WaitSeconds::await_suspend(Sequence::Handle h) const {
+  detail::BeginWait(h, {detail::WaitKind::kGameSeconds, seconds, {}});
+}
+void WaitRealSeconds::await_suspend(Sequence::Handle h) const {
+  detail::BeginWait(h, {detail::WaitKind::kRealSeconds, seconds, {}});
+}
+void NextFrame::await_suspend(Sequence::Handle h) const {
+  detail::BeginWait(h, {detail::WaitKind::kNextFrame, 0, {}});
+}
+void WaitUntil::await_suspend(Sequence::Handle h) {
+  // Copied, not moved: a wait kept in a variable is awaited again.
+  detail::BeginWait(h, {detail::WaitKind::kUntil, 0, predicate});
+}
+
+void Scheduler::BeginWait(detail::SequenceRecord& record, detail::WaitState wait) {
+  // The awaiter passes the length of the wait; turn it into the reading of
+  // the clock at which it ends.
+  if (wait.kind == detail::WaitKind::kGameSeconds) wait.until = world_.Time() + wait.until;
+  if (wait.kind == detail::WaitKind::kRealSeconds) wait.until = world_.UnscaledTime() + wait.until;
+  record.wait = std::move(wait);
+  record.wait_frame = world_.FrameCount();
+}
+
+// ---------------------------------------------------------------- sequences
+
+SequenceId Scheduler::StartSequence(Component& owner, Sequence sequence) {
+  if (!sequence.Valid()) return 0;
+  if (owner.destroyed_ || !owner.Object().ActiveInTree()) {
+    world_.LogWarning("Sequence couldn't be started because the object '" + owner.Object().Path() +
+                      "' is inactive");
+    return 0;
+  }
+  auto record = std::make_unique<detail::SequenceRecord>();
+  detail::SequenceRecord& r = *record;
+  r.id = next_sequence_id_++;
+  r.owner = &owner;
+  r.root = sequence.Release();
+  r.leaf = r.root;
+  r.scheduler = this;
+  r.root.promise().record = &r;
+  sequences_.push_back(std::move(record));
+  owner.sequences_.push_back(&r);
+  ResumeRecord(r);
+  return r.id;
+}
+
+void Scheduler::Kill(detail::SequenceRecord& r) {
+  // The caller has taken it off its owner's list.
+  r.dead = true;
+  // A sequence that stops itself is ended when it next suspends.
+  if (!r.running) {
+    if (r.root) r.root.destroy();
+    r.root = {};
+  }
+  compact_needed_ = true;
+}
+
+void Scheduler::Unlist(detail::SequenceRecord& r) {
+  // A component runs a handful at most; the list stays in start order so
+  // that stopping them all goes in start order.
+  auto& mine = r.owner->sequences_;
+  mine.erase(std::find(mine.begin(), mine.end(), &r));
+}
+
+void Scheduler::ResumeRecord(detail::SequenceRecord& r) {
+  r.running = true;
+  r.wait = {};
+  r.leaf.resume();
+  r.running = false;
+  if (r.dead) {
+    if (r.root) r.root.destroy();
+    r.root = {};
+    compact_needed_ = true;
+  } else if (r.root.done()) {
+    EndRecord(r);
+  }
+}
+
+void Scheduler::EndRecord(detail::SequenceRecord& r) {
+  if (r.root && r.root.promise().error)
+    world_.LogFailure("Sequence of " + r.owner->TypeName() + " on " + r.owner->Object().Path() +
+                      " failed: " + FailureText(r.root.promise().error));
+  Unlist(r);
+  Kill(r);
+  if (r.root) r.root.destroy();
+  r.root = {};
+}
+
+void Scheduler::StopSequence(Component& owner, SequenceId id) {
+  auto& mine = owner.sequences_;
+  for (auto it = mine.begin(); it != mine.end(); ++it)
+    if ((*it)->id == id) {
+      detail::SequenceRecord& r = **it;
+      mine.erase(it);
+      Kill(r);
+      return;
+    }
+}
+
+void Scheduler::StopAllSequences(Component& owner) {
+  std::vector<detail::SequenceRecord*> doomed;
+  doomed.swap(owner.sequences_);
+  for (detail::SequenceRecord* r : doomed) Kill(*r);
+}
+
+void Scheduler::StopSequencesOf(const GameObject& obj) {
+  std::vector<detail::SequenceRecord*> doomed;
+  for (const auto& c : obj.Components()) {
+    doomed.insert(doomed.end(), c->sequences_.begin(), c->sequences_.end());
+    c->sequences_.clear();
+  }
+  if (doomed.empty()) return;
+  // Ids grow with every start: this is the order they were started in.
+  std::sort(doomed.begin(), doomed.end(), [](auto* a, auto* b) { return a->id < b->id; });
+  for (detail::SequenceRecord* r : doomed) Kill(*r);
+}
+
+void Scheduler::RunSequences() {
+  const int64_t frame = world_.FrameCount();
+  const double time = world_.Time();
+  const double unscaled_time = world_.UnscaledTime();
+  // Sequences started by this pass wait for the next frame's.
+  for (size_t i = 0, n = sequences_.size(); i < n; ++i) {
+    detail::SequenceRecord& r = *sequences_[i];
+    if (r.dead || r.running || r.wait_frame == frame) continue;
+    bool due = false;
+    switch (r.wait.kind) {
+      case detail::WaitKind::kGameSeconds:
+        due = time >= r.wait.until - kWaitTolerance;
+        break;
+      case detail::WaitKind::kRealSeconds:
+        due = unscaled_time >= r.wait.until - kWaitTolerance;
+        break;
+      case detail::WaitKind::kNextFrame:
+        due = true;
+        break;
+      case detail::WaitKind::kUntil:
+        try {
+          due = r.wait.predicate();
+        } catch (const std::exception& e) {
+          world_.LogFailure("Sequence of " + r.owner->TypeName() + " on " + r.owner->Object().Path() +
+                            " failed: " + e.what());
+          EndRecord(r);
+          continue;
+        }
+        break;
+      case detail::WaitKind::kNone:
+        break;
+    }
+    if (due) ResumeRecord(r);
+  }
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Scheduler::Invoke(Component& owner, std::string name, float seconds, std::function<void()> call) {
+  if (owner.destroyed_) return;
+  auto record = std::make_unique<detail::DelayedCall>();
+  record->owner = &owner;
+  record->name = std::move(name);
+  record->due = world_.Time() + seconds;
+  record->frame_made = world_.FrameCount();
+  record->serial = next_call_serial_++;
+  record->call = std::move(call);
+  record->owner_slot = owner.delayed_.size();
+  owner.delayed_.push_back(record.get());
+  heap_.push_back(std::move(record));
+  std::push_heap(heap_.begin(), heap_.end(), LaterCall);
+}
+
+void Scheduler::Unlist(detail::DelayedCall& d) {
+  // Order within a component's list means nothing: swap with the last.
+  auto& mine = d.owner->delayed_;
+  detail::DelayedCall* last = mine.back();
+  mine[d.owner_slot] = last;
+  last->owner_slot = d.owner_slot;
+  mine.pop_back();
+}
+
+void Scheduler::CancelInvoke(Component& owner, std::string_view name) {
+  auto& mine = owner.delayed_;
+  for (size_t i = mine.size(); i-- > 0;) {
+    detail::DelayedCall& d = *mine[i];
+    if (!name.empty() && d.name != name) continue;
+    d.dead = true;
+    if (d.queued) ++dead_in_heap_;
+    Unlist(d);
+  }
+  if (dead_in_heap_ > 64 && dead_in_heap_ * 2 > heap_.size()) RebuildHeap();
+}
+
+bool Scheduler::IsInvoking(const Component& owner, std::string_view name) const {
+  if (name.empty()) return !owner.delayed_.empty();
+  for (const detail::DelayedCall* d : owner.delayed_)
+    if (d->name == name) return true;
+  return false;
+}
+
+void Scheduler::RebuildHeap() {
+  std::erase_if(heap_, [](const auto& d) { return d->dead; });
+  std::make_heap(heap_.begin(), heap_.end(), LaterCall);
+  dead_in_heap_ = 0;
+}
+
+void Scheduler::RunDelayedCalls() {
+  const double time = world_.Time();
+  const int64_t frame = world_.FrameCount();
+  if (heap_.empty() || time < heap_.front()->due - kWaitTolerance) return;
+  std::vector<std::unique_ptr<detail::DelayedCall>> due;
+  std::vector<std::unique_ptr<detail::DelayedCall>> made_this_frame;
+  while (!heap_.empty() && time >= heap_.front()->due - kWaitTolerance) {
+    std::pop_heap(heap_.begin(), heap_.end(), LaterCall);
+    std::unique_ptr<detail::DelayedCall> d = std::move(heap_.back());
+    heap_.pop_back();
+    if (d->dead) {
+      --dead_in_heap_;
+      continue;
+    }
+    (d->frame_made == frame ? made_this_frame : due).push_back(std::move(d));
+  }
+  for (auto& d : made_this_frame) {
+    heap_.push_back(std::move(d));
+    std::push_heap(heap_.begin(), heap_.end(), LaterCall);
+  }
+  // The calls that fall due together run in the order they were made.
+  std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a->serial < b->serial; });
+  for (auto& d : due) d->queued = false;
+  for (auto& d : due) {
+    // An earlier call of this pass may have cancelled it.
+    if (d->dead) continue;
+    d->dead = true;
+    Unlist(*d);
+    Component* owner = d->owner;
+    detail::Guard(world_, *owner, "delayed call", d->call);
+  }
+}
+
+// ---------------------------------------------------------------- ends
+
+void Scheduler::Forget(Component& c) {
+  std::vector<detail::SequenceRecord*> doomed;
+  doomed.swap(c.sequences_);
+  for (detail::SequenceRecord* r : doomed) Kill(*r);
+  for (detail::DelayedCall* d : c.delayed_) {
+    d->dead = true;
+    if (d->queued) ++dead_in_heap_;
+  }
+  c.delayed_.clear();
+}
+
+void Scheduler::Compact() {
+  if (compact_needed_) {
+    std::erase_if(sequences_, [](const auto& r) { return r->dead && !r->running; });
+    compact_needed_ = false;
+  }
+  if (dead_in_heap_ > 64 && dead_in_heap_ * 2 > heap_.size()) RebuildHeap();
+}
+
+void Scheduler::EndAll() {
+  for (auto& r : sequences_) {
+    if (r->root) r->root.destroy();
+    r->root = {};
+    if (!r->dead) r->owner->sequences_.clear();
+  }
+  sequences_.clear();
+  for (auto& d : heap_)
+    if (!d->dead) d->owner->delayed_.clear();
+  heap_.clear();
+  dead_in_heap_ = 0;
+}
+
+}  // namespace engine
