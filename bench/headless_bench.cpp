@@ -1,7 +1,8 @@
 // The headless runner as a whole: how many game seconds it simulates per
 // second of wall time, and the most memory it ever holds. Each run starts the
 // real binary as a child and reads the child's own resource usage after it
-// exits, so start-up, scene building and the whole address space count.
+// exits, so start-up, scene building and the whole address space count, and
+// nothing of the benchmark's own.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -10,7 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,48 +28,70 @@ struct ChildRun {
   long max_rss_kib = 0;
 };
 
+// Runs armory through armory_child_rss and reads back what the app alone
+// cost (see child_rss.cpp for why not fork from here).
 // `binary`: the app, or the engine demo's runner for the demo's scenes.
 ChildRun RunArmory(const std::vector<std::string>& args, std::string binary = ARMORY_BINARY) {
-  std::vector<char*> argv;
-  argv.push_back(binary.data());
+  ChildRun result;
+  std::string launcher = ARMORY_CHILD_RSS;
+  for (const std::string& program : {launcher, binary})
+    if (access(program.c_str(), X_OK) != 0) {
+      result.error = program + " is not built";
+      return result;
+    }
   std::vector<std::string> owned = args;
+  std::vector<char*> argv{launcher.data(), binary.data()};
   for (std::string& a : owned) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  ChildRun result;
-  if (access(binary.c_str(), X_OK) != 0) {
-    result.error = binary + " is not built";
+  int out[2];
+  if (pipe(out) != 0) {
+    result.error = "pipe failed";
     return result;
   }
-  auto began = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid < 0) {
     result.error = "fork failed";
     return result;
   }
   if (pid == 0) {
-    // The trace and log are not what is measured; a terminal would be.
-    int null_fd = open("/dev/null", O_WRONLY);
-    if (null_fd >= 0) {
-      dup2(null_fd, STDOUT_FILENO);
-      dup2(null_fd, STDERR_FILENO);
-    }
-    execv(binary.c_str(), argv.data());
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    execv(launcher.c_str(), argv.data());
     _exit(127);
   }
-  int status = 0;
-  rusage usage{};
-  pid_t waited;
-  do {
-    waited = wait4(pid, &status, 0, &usage);
-  } while (waited < 0 && errno == EINTR);
-  result.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  if (waited != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  close(out[1]);
+  std::string report;
+  char buffer[256];
+  for (;;) {
+    ssize_t got = read(out[0], buffer, sizeof buffer);
+    if (got > 0) {
+      report.append(buffer, static_cast<size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    break;
+  }
+  close(out[0]);
+  int launcher_status = 0;
+  while (waitpid(pid, &launcher_status, 0) < 0 && errno == EINTR) {
+  }
+  int status = -1;
+  double wall = 0;
+  long max_rss_kib = 0;
+  if (!WIFEXITED(launcher_status) || WEXITSTATUS(launcher_status) != 0 ||
+      std::sscanf(report.c_str(), "%d %lf %ld", &status, &wall, &max_rss_kib) != 3) {
+    result.error = "armory_child_rss gave no report (expected \"status seconds KiB\", got \"" + report + "\")";
+    return result;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     result.error = "armory did not exit cleanly (status " + std::to_string(status) + ")";
     return result;
   }
   result.ok = true;
-  result.max_rss_kib = usage.ru_maxrss;  // Linux reports kibibytes
+  result.wall_seconds = wall;
+  result.max_rss_kib = max_rss_kib;
   return result;
 }
 

@@ -1,5 +1,6 @@
 #include "game/scene/permission_script.h"
 
+#include <memory>
 #include <utility>
 
 #include "game/scene/game_scene_manager.h"
@@ -41,13 +42,14 @@ void PermissionScript::RequestUserPermission(PermissionNames permissionNames, Pe
   }
 
   // The platform may answer on a thread of its own, and the answer writes
-  // stored values and moves scene objects: it is handed to the main thread,
-  // where it is dropped if this component went away in the meantime.
-  engine::World* target = &world;
+  // stored values and moves scene objects: it is handed to the main thread
+  // through the world's inbox, which drops it if the world has gone, and
+  // there it is dropped if this component went away in the meantime.
+  std::shared_ptr<engine::Inbox> inbox = world.AnyThreadInbox();
   engine::Ref<PermissionScript> self(this);
-  auto on_main_thread = [target, self](PermissionCallback callback) {
-    return [target, self, callback = std::move(callback)](const std::string& permission) {
-      target->PostFromAnyThread([self, callback, permission] {
+  auto on_main_thread = [inbox, self](PermissionCallback callback) {
+    return [inbox, self, callback = std::move(callback)](const std::string& permission) {
+      inbox->Post([self, callback, permission] {
         if (self && callback) callback(permission);
       });
     };

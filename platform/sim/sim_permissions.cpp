@@ -63,7 +63,7 @@ void SimPermissions::Deliver(Request request, Answer answer) {
                     [&](std::string_view what) { failure = std::string(what); }, "unknown exception");
   });
   worker.join();
-  if (!failure.empty()) world_.LogError("Permission callback failed: " + failure);
+  if (!failure.empty()) world_.LogFailure("Permission callback failed: " + failure);
 }
 
 }  // namespace sim

@@ -56,6 +56,7 @@ class CameraAsker : public engine::Component {
  public:
   void Awake() override { main_thread_ = std::this_thread::get_id(); }
   void Ask() {
+    inbox_ = GetWorld().AnyThreadInbox();
     device::PermissionCallbacks callbacks;
     callbacks.granted = [this](const std::string&) { Answer("granted"); };
     callbacks.denied = [this](const std::string&) { Answer("denied"); };
@@ -67,11 +68,12 @@ class CameraAsker : public engine::Component {
  private:
   void Answer(const std::string& what) {
     const std::string text = what + (std::this_thread::get_id() == main_thread_ ? " on main" : " on a worker");
-    GetWorld().PostFromAnyThread([this, text] {
+    inbox_->Post([this, text] {
       if (auto* t = answer.Get()) t->SetText(text);
     });
   }
   std::thread::id main_thread_;
+  std::shared_ptr<engine::Inbox> inbox_;
 };
 
 // Switches the torch through the plug-in; a failure is logged and the

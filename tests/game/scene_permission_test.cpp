@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,26 @@ TEST(PermissionScriptTest, TheInformationPanelOpensWithItsTextsAndItsOkHidesIt) 
 
   rig.permission->PermissionPanelOk();
   EXPECT_FALSE(rig.InfoPanelShown());
+}
+
+// The app may go while the permission dialog is up, and the phone answers
+// on a thread of its own afterwards: the answer is dropped and touches
+// nothing of the world that asked (the sanitizer builds watch for that).
+TEST(PermissionScriptTest, AnAnswerThatArrivesAfterTheWorldHasGoneIsDropped) {
+  // The phone's services outlive the app's world.
+  FakePermissionService permissions;
+  scene_test::FakeJavaBridge bridge;
+  auto world = std::make_unique<engine::World>();
+  world->GetServices().Set<device::JavaBridge>(&bridge);
+  world->GetServices().Set<device::PermissionService>(&permissions);
+  ConfigRig config = scene_test::MakeConfig(*world);
+  world->Frame(1.0 / 60);
+  config.permission->PermissionFlashOk();
+  ASSERT_THAT(permissions.asked, ElementsAre(kCamera));
+  world.reset();
+
+  EXPECT_TRUE(permissions.Reply(Answer::kGrant, /*from_another_thread=*/true));
+  EXPECT_TRUE(permissions.Reply(Answer::kDeny, true) == false) << "one request, one answer";
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ TEST_F(ThreadDispatcherTest, WorkerActionsRunInOrderAfterTheUpdatesOfTheFrameThe
 
   RunFrames(world_, 2);
   EXPECT_EQ(ran_on.size(), 3u) << "an action ran again in a later frame";
+  watcher.on_update = nullptr;  // TearDown runs frames after this body's locals are gone
 }
 
 struct FailureCase {
