@@ -360,6 +360,7 @@ void SceneTree::LoadPendingScene() {
 // ---------------------------------------------------------------- destruction
 
 void SceneTree::DestroyQueued() {
+  if (destroy_queue_.empty()) return;  // most frames
   while (!destroy_queue_.empty()) {
     std::vector<Ref<GameObject>> batch;
     batch.swap(destroy_queue_);

@@ -31,9 +31,9 @@ struct Template {
 // destructions is swept out of the lists once, at its end, so destroying N
 // objects in a frame is linear in N and in the world's size, never their
 // product. Finding by path walks one name per level among siblings;
-// FindObjectOfType walks the components in creation order: both are fine at
-// a scene's size (a few hundred objects), and no per-frame code of ours
-// calls them.
+// FindObjectOfType walks the components in creation order: both linear,
+// and fine at a scene's size (a few hundred objects). Only the desktop
+// renderer calls one every frame (the camera, made early in every scene).
 class SceneTree {
  public:
   SceneTree(World& world, Scheduler& scheduler) : world_(world), scheduler_(scheduler) {}

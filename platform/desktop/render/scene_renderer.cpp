@@ -788,6 +788,8 @@ void SceneRenderer::Render(const engine::World& world, Canvas& canvas, const Ove
   const auto& layers = order.layers;
   // The camera's background shows only where the first backdrop does not
   // lie solid: a full screen of it costs as much as the backdrop itself.
+  // Looked up every frame: a walk over the components in creation order,
+  // linear but short at a scene's few hundred (a camera is made early).
   const engine::Camera* camera = world.FindObjectOfType<engine::Camera>();
   const Box frame{static_cast<float>(view.x), static_cast<float>(view.y), static_cast<float>(view.width),
                   static_cast<float>(view.height)};
