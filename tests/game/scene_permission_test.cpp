@@ -1,5 +1,7 @@
 #include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -168,24 +170,38 @@ TEST(PermissionScriptTest, TheInformationPanelOpensWithItsTextsAndItsOkHidesIt) 
   EXPECT_FALSE(rig.InfoPanelShown());
 }
 
-// The app may go while the permission dialog is up, and the phone answers
-// on a thread of its own afterwards: the answer is dropped and touches
-// nothing of the world that asked (the sanitizer builds watch for that).
-TEST(PermissionScriptTest, AnAnswerThatArrivesAfterTheWorldHasGoneIsDropped) {
-  // The phone's services outlive the app's world.
-  FakePermissionService permissions;
-  scene_test::FakeJavaBridge bridge;
-  auto world = std::make_unique<engine::World>();
-  world->GetServices().Set<device::JavaBridge>(&bridge);
-  world->GetServices().Set<device::PermissionService>(&permissions);
-  ConfigRig config = scene_test::MakeConfig(*world);
-  world->Frame(1.0 / 60);
-  config.permission->PermissionFlashOk();
-  ASSERT_THAT(permissions.asked, ElementsAre(kCamera));
-  world.reset();
+// A phone dialog that outlives the app's world: it keeps the callbacks and
+// answers when the person does, on a thread of its own.
+class LateDialog : public device::PermissionService {
+ public:
+  bool HasUserAuthorizedPermission(std::string_view) override { return false; }
+  void RequestUserPermission(std::string_view permission, device::PermissionCallbacks callbacks) override {
+    asked.emplace_back(permission);
+    open.push_back(std::move(callbacks));
+  }
+  std::vector<std::string> asked;
+  std::vector<device::PermissionCallbacks> open;
+};
 
-  EXPECT_TRUE(permissions.Reply(Answer::kGrant, /*from_another_thread=*/true));
-  EXPECT_TRUE(permissions.Reply(Answer::kDeny, true) == false) << "one request, one answer";
+// The app may go while the permission dialog is up, and the phone answers
+// afterwards: the answer is dropped and touches nothing of the world that
+// asked (the sanitizer builds watch for that).
+TEST(PermissionScriptTest, AnAnswerThatArrivesAfterTheWorldHasGoneIsDropped) {
+  for (bool granted : {true, false}) {
+    SCOPED_TRACE(granted ? "granted" : "denied");
+    LateDialog dialog;
+    auto rig = std::make_unique<PermissionRig>();
+    rig->g.world.GetServices().Set<device::PermissionService>(&dialog);
+    rig->permission->PermissionFlashOk();
+    ASSERT_THAT(dialog.asked, ElementsAre(kCamera));
+    rig.reset();
+
+    std::thread phone([&] {
+      const auto& callbacks = dialog.open.front();
+      (granted ? callbacks.granted : callbacks.denied)(kCamera);
+    });
+    phone.join();
+  }
 }
 
 }  // namespace
