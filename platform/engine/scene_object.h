@@ -20,7 +20,6 @@ class Scheduler;
 
 namespace detail {
 struct SequenceRecord;
-struct DelayedCall;
 }  // namespace detail
 
 // Scene objects and components die at the end of a frame while others may
@@ -123,7 +122,7 @@ class Component : public Lifetime {
   // Its own live work, so that stopping, asking and destroying look at
   // nothing else.
   std::vector<detail::SequenceRecord*> sequences_;
-  std::vector<detail::DelayedCall*> delayed_;
+  std::vector<uint32_t> delayed_;  // the scheduler's slots
   uint64_t serial_ = 0;
   bool enabled_ = true;
   bool awake_ = false;

@@ -16,9 +16,10 @@ constexpr double kWaitTolerance = 1e-5;
 
 // std::push_heap keeps the greatest on top; the soonest call, and of those
 // the first made, is the one wanted there.
-bool LaterCall(const std::unique_ptr<detail::DelayedCall>& a, const std::unique_ptr<detail::DelayedCall>& b) {
-  if (a->due != b->due) return a->due > b->due;
-  return a->serial > b->serial;
+template <class Entry>
+bool LaterCall(const Entry& a, const Entry& b) {
+  if (a.due != b.due) return a.due > b.due;
+  return a.serial > b.serial;
 }
 
 std::string FailureText(const std::exception_ptr& error) {
@@ -200,84 +201,122 @@ void Scheduler::RunSequences() {
 
 void Scheduler::Invoke(Component& owner, std::string name, float seconds, std::function<void()> call) {
   if (owner.destroyed_) return;
-  auto record = std::make_unique<detail::DelayedCall>();
-  record->owner = &owner;
-  record->name = std::move(name);
-  record->due = world_.Time() + seconds;
-  record->frame_made = world_.FrameCount();
-  record->serial = next_call_serial_++;
-  record->call = std::move(call);
-  record->owner_slot = owner.delayed_.size();
-  owner.delayed_.push_back(record.get());
-  heap_.push_back(std::move(record));
-  std::push_heap(heap_.begin(), heap_.end(), LaterCall);
+  uint32_t slot;
+  if (!free_slots_.empty()) {
+    slot = free_slots_.back();
+    free_slots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(calls_.size());
+    calls_.emplace_back();
+  }
+  detail::DelayedCall& d = calls_[slot];
+  d.owner = &owner;
+  d.name = std::move(name);
+  d.due = world_.Time() + seconds;
+  d.frame_made = world_.FrameCount();
+  d.serial = next_call_serial_++;
+  d.call = std::move(call);
+  d.owner_slot = static_cast<uint32_t>(owner.delayed_.size());
+  d.queued = true;
+  d.dead = false;
+  owner.delayed_.push_back(slot);
+  heap_.push_back({d.due, d.serial, slot});
+  std::push_heap(heap_.begin(), heap_.end(), LaterCall<DueEntry>);
 }
 
-void Scheduler::Unlist(detail::DelayedCall& d) {
+void Scheduler::Unlist(uint32_t slot) {
   // Order within a component's list means nothing: swap with the last.
+  detail::DelayedCall& d = calls_[slot];
   auto& mine = d.owner->delayed_;
-  detail::DelayedCall* last = mine.back();
+  uint32_t last = mine.back();
   mine[d.owner_slot] = last;
-  last->owner_slot = d.owner_slot;
+  calls_[last].owner_slot = d.owner_slot;
   mine.pop_back();
+}
+
+void Scheduler::FreeSlot(uint32_t slot) {
+  detail::DelayedCall& d = calls_[slot];
+  d.call = nullptr;  // what it captured goes now, not when the slot is reused
+  d.owner = nullptr;
+  d.queued = false;
+  d.dead = true;
+  free_slots_.push_back(slot);
 }
 
 void Scheduler::CancelInvoke(Component& owner, std::string_view name) {
   auto& mine = owner.delayed_;
   for (size_t i = mine.size(); i-- > 0;) {
-    detail::DelayedCall& d = *mine[i];
+    const uint32_t slot = mine[i];
+    detail::DelayedCall& d = calls_[slot];
     if (!name.empty() && d.name != name) continue;
     d.dead = true;
+    d.call = nullptr;
     if (d.queued) ++dead_in_heap_;
-    Unlist(d);
+    Unlist(slot);
   }
   if (dead_in_heap_ > 64 && dead_in_heap_ * 2 > heap_.size()) RebuildHeap();
 }
 
 bool Scheduler::IsInvoking(const Component& owner, std::string_view name) const {
   if (name.empty()) return !owner.delayed_.empty();
-  for (const detail::DelayedCall* d : owner.delayed_)
-    if (d->name == name) return true;
+  for (uint32_t slot : owner.delayed_)
+    if (calls_[slot].name == name) return true;
   return false;
 }
 
 void Scheduler::RebuildHeap() {
-  std::erase_if(heap_, [](const auto& d) { return d->dead; });
-  std::make_heap(heap_.begin(), heap_.end(), LaterCall);
+  std::erase_if(heap_, [this](const DueEntry& e) {
+    if (!calls_[e.slot].dead) return false;
+    FreeSlot(e.slot);
+    return true;
+  });
+  std::make_heap(heap_.begin(), heap_.end(), LaterCall<DueEntry>);
   dead_in_heap_ = 0;
 }
 
 void Scheduler::RunDelayedCalls() {
   const double time = world_.Time();
+  if (heap_.empty() || time < heap_.front().due - kWaitTolerance) return;
   const int64_t frame = world_.FrameCount();
-  if (heap_.empty() || time < heap_.front()->due - kWaitTolerance) return;
-  std::vector<std::unique_ptr<detail::DelayedCall>> due;
-  std::vector<std::unique_ptr<detail::DelayedCall>> made_this_frame;
-  while (!heap_.empty() && time >= heap_.front()->due - kWaitTolerance) {
-    std::pop_heap(heap_.begin(), heap_.end(), LaterCall);
-    std::unique_ptr<detail::DelayedCall> d = std::move(heap_.back());
+  due_.clear();
+  made_this_frame_.clear();
+  while (!heap_.empty() && time >= heap_.front().due - kWaitTolerance) {
+    std::pop_heap(heap_.begin(), heap_.end(), LaterCall<DueEntry>);
+    DueEntry e = heap_.back();
     heap_.pop_back();
-    if (d->dead) {
+    detail::DelayedCall& d = calls_[e.slot];
+    if (d.dead) {
       --dead_in_heap_;
+      FreeSlot(e.slot);
       continue;
     }
-    (d->frame_made == frame ? made_this_frame : due).push_back(std::move(d));
+    d.queued = false;
+    (d.frame_made == frame ? made_this_frame_ : due_).push_back(e);
   }
-  for (auto& d : made_this_frame) {
-    heap_.push_back(std::move(d));
-    std::push_heap(heap_.begin(), heap_.end(), LaterCall);
+  for (const DueEntry& e : made_this_frame_) {
+    calls_[e.slot].queued = true;
+    heap_.push_back(e);
+    std::push_heap(heap_.begin(), heap_.end(), LaterCall<DueEntry>);
   }
   // The calls that fall due together run in the order they were made.
-  std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a->serial < b->serial; });
-  for (auto& d : due) d->queued = false;
-  for (auto& d : due) {
-    // An earlier call of this pass may have cancelled it.
-    if (d->dead) continue;
-    d->dead = true;
-    Unlist(*d);
-    Component* owner = d->owner;
-    detail::Guard(world_, *owner, "delayed call", d->call);
+  if (due_.size() > 1)
+    std::sort(due_.begin(), due_.end(), [](const DueEntry& a, const DueEntry& b) { return a.serial < b.serial; });
+  // A call may make more (calls_ may move) or cancel one of these: each is
+  // looked up afresh, and what it needs is taken out before it runs.
+  for (size_t i = 0; i < due_.size(); ++i) {
+    const uint32_t slot = due_[i].slot;
+    detail::DelayedCall& d = calls_[slot];
+    if (d.dead) {  // cancelled by an earlier call of this pass
+      FreeSlot(slot);
+      continue;
+    }
+    Unlist(slot);
+    Component* owner = d.owner;
+    std::function<void()> call = std::move(d.call);
+    FreeSlot(slot);
+    detail::Guard(world_, *owner, "delayed call", call);
   }
+  due_.clear();
 }
 
 // ---------------------------------------------------------------- ends
@@ -286,9 +325,11 @@ void Scheduler::Forget(Component& c) {
   std::vector<detail::SequenceRecord*> doomed;
   doomed.swap(c.sequences_);
   for (detail::SequenceRecord* r : doomed) Kill(*r);
-  for (detail::DelayedCall* d : c.delayed_) {
-    d->dead = true;
-    if (d->queued) ++dead_in_heap_;
+  for (uint32_t slot : c.delayed_) {
+    detail::DelayedCall& d = calls_[slot];
+    d.dead = true;
+    d.call = nullptr;
+    if (d.queued) ++dead_in_heap_;
   }
   c.delayed_.clear();
 }
@@ -308,8 +349,10 @@ void Scheduler::EndAll() {
     if (!r->dead) r->owner->sequences_.clear();
   }
   sequences_.clear();
-  for (auto& d : heap_)
-    if (!d->dead) d->owner->delayed_.clear();
+  for (const detail::DelayedCall& d : calls_)
+    if (!d.dead && d.owner) d.owner->delayed_.clear();
+  calls_.clear();
+  free_slots_.clear();
   heap_.clear();
   dead_in_heap_ = 0;
 }

@@ -30,14 +30,14 @@ struct SequenceRecord {
 };
 
 struct DelayedCall {
-  Component* owner;
+  Component* owner = nullptr;
   std::string name;
-  double due;
-  int64_t frame_made;
-  uint64_t serial;  // the order calls were made in
+  double due = 0;
+  int64_t frame_made = 0;
+  uint64_t serial = 0;  // the order calls were made in
   std::function<void()> call;
-  size_t owner_slot = 0;  // where it sits in its owner's list
-  bool queued = true;     // still in the due-time heap
+  uint32_t owner_slot = 0;  // where it sits in its owner's list
+  bool queued = false;      // its entry is in the due-time heap
   bool dead = false;
 };
 
@@ -82,15 +82,18 @@ class Scheduler {
   // End of frame: lets go of what has ended.
   void Compact();
 
-  size_t SequenceRecords() const { return sequences_.size(); }
-  size_t HeapEntries() const { return heap_.size(); }
-
  private:
   void ResumeRecord(detail::SequenceRecord& record);
   void EndRecord(detail::SequenceRecord& record);
+  struct DueEntry {
+    double due;
+    uint64_t serial;
+    uint32_t slot;
+  };
   void Kill(detail::SequenceRecord& record);
   void Unlist(detail::SequenceRecord& record);
-  void Unlist(detail::DelayedCall& call);
+  void Unlist(uint32_t slot);
+  void FreeSlot(uint32_t slot);
   void RebuildHeap();
 
   World& world_;
@@ -100,11 +103,20 @@ class Scheduler {
   SequenceId next_sequence_id_ = 1;
   bool compact_needed_ = false;
 
-  // A min-heap on (due, serial). A cancelled call stays in it, marked dead,
-  // until it comes to the top or dead ones outnumber the live.
-  std::vector<std::unique_ptr<detail::DelayedCall>> heap_;
+  // Every delayed call lives in a slot of calls_, reused once the call has
+  // run or its cancellation has left the heap, so making one allocates
+  // nothing in a steady state. heap_ is a min-heap on (due, serial) of slot
+  // numbers; a cancelled call stays in it, marked dead, until it comes to
+  // the top or the dead outnumber the live. A slot is freed only by
+  // whoever holds its heap entry, so an entry never meets a stranger.
+  std::vector<detail::DelayedCall> calls_;
+  std::vector<uint32_t> free_slots_;
+  std::vector<DueEntry> heap_;
   size_t dead_in_heap_ = 0;
   uint64_t next_call_serial_ = 1;
+  // Kept between frames so that a frame with calls due allocates nothing.
+  std::vector<DueEntry> due_;
+  std::vector<DueEntry> made_this_frame_;
 };
 
 }  // namespace engine
