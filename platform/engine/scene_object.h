@@ -214,4 +214,9 @@ class GameObject : public Lifetime {
   bool sweep_listed_ = false;  // its child list has removed entries to drop
 };
 
+// Inline: the update passes ask it of every component twice a frame.
+inline bool Component::ActiveAndEnabled() const {
+  return enabled_ && awake_ && !destroyed_ && object_->ActiveInTree();
+}
+
 }  // namespace engine

@@ -27,10 +27,6 @@ World& Component::GetWorld() const { return object_->GetWorld(); }
 
 void Component::SetEnabled(bool enabled) { GetWorld().SetComponentEnabled(*this, enabled); }
 
-bool Component::ActiveAndEnabled() const {
-  return enabled_ && awake_ && !destroyed_ && object_->ActiveInTree();
-}
-
 SequenceId Component::StartSequence(Sequence sequence) {
   return GetWorld().StartSequence(*this, std::move(sequence));
 }
