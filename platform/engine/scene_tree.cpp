@@ -237,8 +237,7 @@ void SceneTree::Destroy(GameObject& obj) {
 
 // ---------------------------------------------------------------- the frame's passes
 
-void SceneTree::RunStarts() {
-  if (pending_start_.empty()) return;
+void SceneTree::RunPendingStarts() {
   std::vector<Component*> batch;
   batch.swap(pending_start_);
   for (Component* c : batch) {
@@ -331,8 +330,7 @@ int SceneTree::AddSceneLoadedListener(std::function<void(const std::string&)> li
 
 void SceneTree::RemoveSceneLoadedListener(int id) { scene_loaded_listeners_.erase(id); }
 
-void SceneTree::LoadPendingScene() {
-  if (pending_scene_.empty()) return;
+void SceneTree::BuildPendingScene() {
   std::string name = std::move(pending_scene_);
   pending_scene_.clear();
   loading_scene_ = true;
@@ -359,8 +357,7 @@ void SceneTree::LoadPendingScene() {
 
 // ---------------------------------------------------------------- destruction
 
-void SceneTree::DestroyQueued() {
-  if (destroy_queue_.empty()) return;  // most frames
+void SceneTree::DestroyBatches() {
   while (!destroy_queue_.empty()) {
     std::vector<Ref<GameObject>> batch;
     batch.swap(destroy_queue_);

@@ -81,18 +81,27 @@ class SceneTree {
   int AddSceneLoadedListener(std::function<void(const std::string&)> listener);
   void RemoveSceneLoadedListener(int id);
 
-  // ---- the frame's passes
-  void RunStarts();
+  // ---- the frame's passes; what most frames skip is decided here, inline
+  void RunStarts() {
+    if (!pending_start_.empty()) RunPendingStarts();
+  }
   void RunUpdates();
   void RunLateUpdates();
   // End of frame: the scene load asked for, then queued destruction.
-  void LoadPendingScene();
-  void DestroyQueued();
+  void LoadPendingScene() {
+    if (!pending_scene_.empty()) BuildPendingScene();
+  }
+  void DestroyQueued() {
+    if (!destroy_queue_.empty()) DestroyBatches();
+  }
 
   // The world is going: every object is freed without further calls.
   void Clear();
 
  private:
+  void RunPendingStarts();
+  void BuildPendingScene();
+  void DestroyBatches();
   void BeginBuild() { ++build_depth_; }
   void EndBuild();
   void Wake(Component& c);  // Awake if needed, OnEnable if enabled

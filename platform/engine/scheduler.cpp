@@ -161,7 +161,7 @@ void Scheduler::StopSequencesOf(const GameObject& obj) {
   for (detail::SequenceRecord* r : doomed) Kill(*r);
 }
 
-void Scheduler::RunSequences() {
+void Scheduler::ResumeDue() {
   const int64_t frame = world_.FrameCount();
   const double time = world_.Time();
   const double unscaled_time = world_.UnscaledTime();
@@ -274,9 +274,9 @@ void Scheduler::RebuildHeap() {
   dead_in_heap_ = 0;
 }
 
-void Scheduler::RunDelayedCalls() {
+void Scheduler::RunDue() {
   const double time = world_.Time();
-  if (heap_.empty() || time < heap_.front().due - kWaitTolerance) return;
+  if (time < heap_.front().due - kWaitTolerance) return;
   const int64_t frame = world_.FrameCount();
   due_.clear();
   made_this_frame_.clear();
@@ -334,7 +334,7 @@ void Scheduler::Forget(Component& c) {
   c.delayed_.clear();
 }
 
-void Scheduler::Compact() {
+void Scheduler::Sweep() {
   if (compact_needed_) {
     std::erase_if(sequences_, [](const auto& r) { return r->dead && !r->running; });
     compact_needed_ = false;

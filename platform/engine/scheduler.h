@@ -76,11 +76,17 @@ class Scheduler {
   // before it frees its objects.
   void EndAll();
 
-  // The frame's two passes, sequences first.
-  void RunSequences();
-  void RunDelayedCalls();
+  // The frame's two passes, sequences first; an empty one costs a compare.
+  void RunSequences() {
+    if (!sequences_.empty()) ResumeDue();
+  }
+  void RunDelayedCalls() {
+    if (!heap_.empty()) RunDue();
+  }
   // End of frame: lets go of what has ended.
-  void Compact();
+  void Compact() {
+    if (compact_needed_ || dead_in_heap_ > 64) Sweep();
+  }
 
  private:
   void ResumeRecord(detail::SequenceRecord& record);
@@ -90,6 +96,9 @@ class Scheduler {
     uint64_t serial;
     uint32_t slot;
   };
+  void ResumeDue();
+  void RunDue();
+  void Sweep();
   void Kill(detail::SequenceRecord& record);
   void Unlist(detail::SequenceRecord& record);
   void Unlist(uint32_t slot);
