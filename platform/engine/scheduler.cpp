@@ -104,8 +104,9 @@ void Scheduler::Kill(detail::SequenceRecord& r) {
 void Scheduler::Unlist(detail::SequenceRecord& r) {
   // A component runs a handful at most; the list stays in start order so
   // that stopping them all goes in start order.
+  // The one ending is most often the newest: look from the back.
   auto& mine = r.owner->sequences_;
-  mine.erase(std::find(mine.begin(), mine.end(), &r));
+  mine.erase(std::find(mine.rbegin(), mine.rend(), &r).base() - 1);
 }
 
 void Scheduler::ResumeRecord(detail::SequenceRecord& r) {
