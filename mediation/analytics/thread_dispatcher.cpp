@@ -85,8 +85,8 @@ void ThreadDispatcher::Drain() {
   // A drain started by an action of a drain on this thread: the outer one
   // runs everything, in order.
   if (drainingNow) return;
-  // TODO(main thread): check that this is the world's main thread once the
-  // engine records it; the actions touch app state that only it may.
+  // The actions touch app state that only the main thread may.
+  GetWorld().CheckMainThread("ThreadDispatcher::Drain");
   Actions batch;
   {
     // The lock covers only taking the queue: an action runs without it, so

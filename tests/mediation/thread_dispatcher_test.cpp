@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/main_thread.h"
 #include "platform/engine/world.h"
 #include "support/recorder.h"
 
@@ -414,6 +415,26 @@ TEST_F(ThreadDispatcherTest, EveryActionOfEightBusyThreadsRunsOnceAndInItsThread
         break;
       }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The drain runs actions that touch the app's state; a drain from another
+// thread would race the frame, so a checked build stops it at once.
+TEST(ThreadDispatcherDeath, ADrainFromAnotherThreadStopsTheProgram) {
+  if (!engine::kThreadChecks) GTEST_SKIP() << "the main-thread checks are compiled out of this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto drain_elsewhere = [] {
+    engine::World world;
+    ThreadDispatcher::Initialize(world);
+    ThreadDispatcher* dispatcher = world.FindObjectOfType<ThreadDispatcher>();
+    ASSERT_NE(dispatcher, nullptr);
+    ThreadDispatcher::Enqueue([] {});
+    std::thread([&] { dispatcher->Drain(); }).join();
+  };
+  EXPECT_DEATH(drain_elsewhere(), "ThreadDispatcher::Drain called off the main thread");
 }
 
 }  // namespace
