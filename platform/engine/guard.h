@@ -1,8 +1,9 @@
 #pragma once
 
-#include <exception>
 #include <string>
+#include <string_view>
 
+#include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
 
 namespace engine::detail {
@@ -11,13 +12,9 @@ namespace engine::detail {
 // (whatever the log switch says) and never crosses to other components.
 template <class F>
 void Guard(World& world, Component& c, const char* moment, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    world.LogFailure(c.TypeName() + "." + moment + " failed on " + c.Object().Path() + ": " + e.what());
-  } catch (...) {
-    world.LogFailure(c.TypeName() + "." + moment + " failed on " + c.Object().Path() + ": unknown error");
-  }
+  Guarded(std::forward<F>(f), [&](std::string_view failure) {
+    world.LogFailure(c.TypeName() + "." + moment + " failed on " + c.Object().Path() + ": " + std::string(failure));
+  });
 }
 
 }  // namespace engine::detail

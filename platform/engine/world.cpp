@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "platform/engine/app_statics.h"
+#include "platform/engine/guarded.h"
 
 namespace engine {
 
@@ -183,15 +184,8 @@ void World::Frame(double real_delta) {
     actions.swap(posted_);
     // Input reaches game code through listeners; a failure there is the
     // failing component's, not the frame's.
-    for (auto& action : actions) {
-      try {
-        action();
-      } catch (const std::exception& e) {
-        LogFailure(std::string("Input action failed: ") + e.what());
-      } catch (...) {
-        LogFailure("Input action failed: unknown error");
-      }
-    }
+    for (auto& action : actions)
+      Guarded(action, [this](std::string_view failure) { LogFailure("Input action failed: " + std::string(failure)); });
   }
   tree_.RunStarts();
   tree_.RunUpdates();
