@@ -3,6 +3,8 @@
 // lines, the torch).
 #include "app/headless/app_words.h"
 #include "app/headless/nearest_paths.h"
+#include "platform/device/device_trace.h"
+#include "platform/engine/trace.h"
 #include "platform/engine/widgets.h"
 
 namespace armory::headless {
@@ -136,12 +138,13 @@ MaybeProblem ParseLog(const LineInput& in, size_t first, size_t last, ConditionP
   if (MaybeProblem p = Arity(in, first, last, 2, "log \"TEXT\"")) return p;
   out = std::make_unique<TestCondition>(
       [text = in.words[first + 1].text](const RunContext& run, bool, bool) -> Verdict {
-        const auto& logs = run.Trace().Events("log");
+        const auto& logs = run.Trace().Events(engine::trace::kLog);
         for (const TraceRecord& line : logs)
-          if (const TraceField* f = line.Find("text"); f && f->text.find(text) != std::string::npos) return {true, {}};
+          if (const TraceField* f = line.Find(engine::trace::field::kText); f && f->text.find(text) != std::string::npos)
+            return {true, {}};
         return {false, "none of the " + std::to_string(logs.size()) + " log lines contains it"};
       },
-      true, std::vector<std::string>{"log"});
+      true, std::vector<std::string>{std::string(engine::trace::kLog)});
   return std::nullopt;
 }
 
@@ -173,12 +176,12 @@ MaybeProblem ParseTorch(const LineInput& in, size_t first, size_t last, Conditio
   if (state != "on" && state != "off") return Problem{"unknown torch state " + Quoted(state), "torch on|off"};
   out = std::make_unique<TestCondition>(
       [want_on = state == "on"](const RunContext& run, bool, bool) -> Verdict {
-        const auto& torch = run.Trace().Events("torch");
-        const TraceField* value = torch.empty() ? nullptr : torch.back().Find("value");
-        const bool on = value && value->text == "on";
+        const auto& torch = run.Trace().Events(device::trace::kTorch);
+        const TraceField* value = torch.empty() ? nullptr : torch.back().Find(device::trace::field::kValue);
+        const bool on = value && value->text == device::trace::kOn;
         return {on == want_on, on ? "the torch is on" : "the torch is off"};
       },
-      true, std::vector<std::string>{"torch"});
+      true, std::vector<std::string>{std::string(device::trace::kTorch)});
   return std::nullopt;
 }
 

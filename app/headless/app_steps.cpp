@@ -149,13 +149,14 @@ GameObject* Target(RunContext& run, int line, const std::string& path) {
 // The actions reach the object at the start of the next frame, in its
 // input step, and each is recorded with what it did.
 void PostInput(engine::World& world, engine::Ref<GameObject> target, const std::string& path,
-               std::vector<std::string> actions) {
+               std::vector<std::string_view> actions) {
+  // The actions are the trace's own names, which live as long as the program.
   world.Post([&world, target, path, actions = std::move(actions)] {
-    for (const std::string& action : actions) {
+    for (std::string_view action : actions) {
       std::string_view result = trace::kGone;  // destroyed before the input reached it
       if (GameObject* object = target.Get()) {
-        engine::Input::Result r = action == "down" ? engine::Input::PointerDown(*object)
-                                  : action == "up" ? engine::Input::PointerUp(*object)
+        engine::Input::Result r = action == engine::trace::kDown ? engine::Input::PointerDown(*object)
+                                  : action == engine::trace::kUp ? engine::Input::PointerUp(*object)
                                                    : engine::Input::Click(*object);
         result = engine::Input::ResultName(r);
       }
@@ -175,15 +176,15 @@ StepPtr TouchStep(Touch kind, std::string path, double seconds) {
     const bool down = kind != Touch::kRelease;
     const bool up = kind != Touch::kPress;
     if (down) {
-      PostInput(run.World(), ref, path, {"down"});
+      PostInput(run.World(), ref, path, {engine::trace::kDown});
       run.Driver().Step();
     }
     if (kind == Touch::kHold) run.Driver().RunFor(seconds);
     if (up) {
       if (kind == Touch::kTap)
-        PostInput(run.World(), ref, path, {"up", "click"});
+        PostInput(run.World(), ref, path, {engine::trace::kUp, engine::trace::kClick});
       else
-        PostInput(run.World(), ref, path, {"up"});
+        PostInput(run.World(), ref, path, {engine::trace::kUp});
       run.Driver().Step();
     }
     return kGoOn;
@@ -215,7 +216,7 @@ MaybeProblem ParseSlide(const LineInput& in, StepPtr& out) {
       std::string_view result = trace::kGone;
       if (GameObject* object = ref.Get())
         result = engine::Input::ResultName(engine::Input::SetSlider(*object, static_cast<float>(number)));
-      world.Trace(trace::kInput, {{trace::field::kAction, "slide"},
+      world.Trace(trace::kInput, {{trace::field::kAction, engine::trace::kSlide},
                                   {trace::field::kPath, path},
                                   {trace::field::kValue, number},
                                   {trace::field::kResult, result}});

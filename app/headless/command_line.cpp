@@ -122,9 +122,18 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
 }
 
 std::string HelpText() {
+#ifdef ARMORY_HAS_DESKTOP
+  constexpr std::string_view kWindowNote = "";
+#else
+  constexpr std::string_view kWindowNote =
+      "This build has no window (it was built without SDL2): it always plays\n"
+      "headless, and --screenshot needs a build with SDL2 and SDL2_ttf.\n"
+      "\n";
+#endif
   return "usage: " + std::string(kUsage) +
          "\n"
-         "\n"
+         "\n" +
+         std::string(kWindowNote) +
          "Opens the player window when there is a display (DISPLAY or\n"
          "WAYLAND_DISPLAY); F1 in it lists the keys. Otherwise, with --headless or\n"
          "--scenario, plays a scenario on the simulated phone in virtual time and\n"

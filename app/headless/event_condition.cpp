@@ -74,7 +74,7 @@ MaybeProblem ParseEvent(const LineInput& in, size_t first, size_t last, Conditio
   auto condition = std::make_unique<EventCondition>();
   condition->type = in.words[first + 1].text;
   if (condition->type.empty() || condition->type.find('=') != std::string::npos)
-    return Problem{"'" + condition->type + "' is not an event type", usage + ", such as event sound clip=shot"};
+    return Problem{Quoted(condition->type) + " is not an event type", usage + ", such as event sound clip=shot"};
   bool counted = false;
   for (size_t i = first + 2; i < last; ++i) {
     const Word& w = in.words[i];

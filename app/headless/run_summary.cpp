@@ -58,9 +58,15 @@ std::string RunSummary::Text(double game_seconds) const {
     if (times > 1) screens += " (" + std::to_string(times) + " times)";
   }
   out += "Screens: " + (screens.empty() ? std::string("none") : screens) + ".\n";
+#ifdef ARMORY_HAS_DESKTOP
   out +=
       "Every event: --verbose (readable, here) or --trace FILE (JSON lines). The window: run it where there is a "
       "display (DISPLAY or WAYLAND_DISPLAY).\n";
+#else
+  out +=
+      "Every event: --verbose (readable, here) or --trace FILE (JSON lines). The window: build with SDL2 and "
+      "SDL2_ttf installed.\n";
+#endif
   return out;
 }
 

@@ -123,7 +123,11 @@ int main(int argc, char** argv) {
       const int code = PlayInWindow(cl.options);
       if (code >= 0) return code;
     }
+#ifdef ARMORY_HAS_DESKTOP
     std::cerr << "armory: no display; playing the demo headless\n";
+#else
+    std::cerr << "armory: this build has no window (it was built without SDL2); playing the demo headless\n";
+#endif
   }
   RunOptions options = cl.options;
   // The demo's every event is for those who ask; a scenario's are what its

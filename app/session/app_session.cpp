@@ -66,7 +66,8 @@ bool OpenStore(const SessionOptions& options, std::ostream& err, std::unique_ptr
           << "; expected a folder that exists or can be created\n";
       return false;
     }
-    err << "armory: the data folder " << dir.string() << ": " << why << "; nothing is kept after this session\n";
+    err << "armory: the data folder " << engine::ShownInput(dir.string()) << ": " << why
+        << "; nothing is kept after this session\n";
     out = std::make_unique<MemoryStore>();
     return true;
   }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/content_reader.h"
+#include "platform/content/content_reader.h"
 
 class GameConfigurationsScript;
 class InternetChecker;

@@ -6,7 +6,7 @@
 #include <limits>
 #include <span>
 
-#include "platform/engine/content_reader.h"
+#include "platform/content/content_reader.h"
 
 namespace scenes {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/weapons/weapon_types.h"
-#include "platform/engine/content_reader.h"
+#include "platform/content/content_reader.h"
 #include "platform/engine/math.h"
 
 // The display type of a catalogue weapon; its name, upper-cased, is the type

@@ -345,11 +345,10 @@ void SceneTree::BuildPendingScene() {
   world_.Trace(trace::kScene, {{trace::field::kName, name}});
   auto it = scenes_.find(name);
   BeginBuild();
-  try {
-    it->second(world_);
-  } catch (const std::exception& e) {
-    world_.LogFailure("Scene '" + name + "' failed to build: " + e.what());
-  }
+  Guarded([&] { it->second(world_); },
+          [&](std::string_view failure) {
+            world_.LogFailure("Scene '" + name + "' failed to build: " + std::string(failure));
+          });
   EndBuild();
   auto listeners = scene_loaded_listeners_;  // a listener may remove itself
   for (const auto& [id, listener] : listeners) listener(name);

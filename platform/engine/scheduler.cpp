@@ -29,7 +29,7 @@ std::string FailureText(const std::exception_ptr& error) {
     return e.what();
   } catch (...) {
   }
-  return "unknown error";
+  return std::string(kUnknownFailure);
 }
 
 }  // namespace
@@ -182,11 +182,11 @@ void Scheduler::ResumeDue() {
         due = true;
         break;
       case detail::WaitKind::kUntil:
-        try {
-          due = r.wait.predicate();
-        } catch (const std::exception& e) {
-          world_.LogFailure("Sequence of " + r.owner->TypeName() + " on " + r.owner->Object().Path() +
-                            " failed: " + e.what());
+        if (!Guarded([&] { due = r.wait.predicate(); },
+                     [&](std::string_view failure) {
+                       world_.LogFailure("Sequence of " + r.owner->TypeName() + " on " + r.owner->Object().Path() +
+                                         " failed: " + std::string(failure));
+                     })) {
           EndRecord(r);
           continue;
         }

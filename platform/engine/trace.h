@@ -189,6 +189,11 @@ inline constexpr std::string_view kError = "error";
 inline constexpr std::string_view kNone = "none";
 // The result of input that found its object gone.
 inline constexpr std::string_view kGone = "gone";
+// The input event's actions.
+inline constexpr std::string_view kDown = "down";
+inline constexpr std::string_view kUp = "up";
+inline constexpr std::string_view kClick = "click";
+inline constexpr std::string_view kSlide = "slide";
 }  // namespace trace
 
 }  // namespace engine

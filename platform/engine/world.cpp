@@ -164,9 +164,16 @@ bool World::Launch(std::string_view first_scene) {
 
 // ---------------------------------------------------------------- the frame
 
-void World::Post(std::function<void()> action) { posted_.push_back(std::move(action)); }
+void World::Post(std::function<void()> action) {
+  // Other threads have PostFromAnyThread; this queue is not locked.
+  main_thread_.Check("World::Post");
+  posted_.push_back(std::move(action));
+}
 
-void World::SetTimeScale(float scale) { time_scale_ = scale < 0 ? 0 : scale; }
+void World::SetTimeScale(float scale) {
+  main_thread_.Check("World::SetTimeScale");
+  time_scale_ = scale < 0 ? 0 : scale;
+}
 
 void World::Frame(double real_delta) {
   if (quit_called_) return;

@@ -84,8 +84,9 @@ class Services {
 //
 // One frame, always in this order (this is the one place it is written):
 //  1. the clocks advance (game time capped at kMaxDeltaTime, then scaled);
-//  2. input: actions posted with Post, and those handed over from other
-//     threads with PostFromAnyThread, in the order they came;
+//  2. input: actions posted with Post, in the order posted, then those
+//     handed over from other threads with PostFromAnyThread, in the order
+//     they arrived;
 //  3. pending Start calls;
 //  4. Update, in creation order;
 //  5. due timed sequences, in the order started; then due delayed calls, in
@@ -145,7 +146,10 @@ class World {
   std::vector<std::string> SceneNames() const { return tree_.SceneNames(); }
   // Loads at the end of the current frame (the last request of a frame wins).
   // An unknown name is logged and ignored.
-  void LoadScene(std::string_view name) { tree_.LoadScene(name); }
+  void LoadScene(std::string_view name) {
+    main_thread_.Check("World::LoadScene");
+    tree_.LoadScene(name);
+  }
   // Builds the first scene at once, before the first frame. False (and
   // nothing launched) for a scene that is not registered.
   bool Launch(std::string_view first_scene);

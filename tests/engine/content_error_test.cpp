@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/content_reader.h"
+#include "platform/content/content_reader.h"
 
 namespace {
 

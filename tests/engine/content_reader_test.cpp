@@ -1,4 +1,4 @@
-#include "platform/engine/content_reader.h"
+#include "platform/content/content_reader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

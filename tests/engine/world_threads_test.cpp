@@ -124,6 +124,9 @@ TEST_P(WorldMainThreadDeath, AnOperationEnteredFromAnotherThreadStopsTheProgram)
       if (operation == "GameObject::AddComponent") object.AddComponent<Component>();
       if (operation == "World::Trace") world.Trace("note");
       if (operation == "World::Frame") world.Frame(1.0 / 60);
+      if (operation == "World::Post") world.Post([] {});
+      if (operation == "World::LoadScene") world.LoadScene("Anywhere");
+      if (operation == "World::SetTimeScale") world.SetTimeScale(0.5f);
     });
     worker.join();
   };
@@ -133,7 +136,8 @@ TEST_P(WorldMainThreadDeath, AnOperationEnteredFromAnotherThreadStopsTheProgram)
 INSTANTIATE_TEST_SUITE_P(Operations, WorldMainThreadDeath,
                          ::testing::Values("World::CreateObject", "World::Destroy", "GameObject::SetActive",
                                            "World::SetParent", "GameObject::AddComponent", "World::Trace",
-                                           "World::Frame"));
+                                           "World::Frame", "World::Post", "World::LoadScene",
+                                           "World::SetTimeScale"));
 
 // ---------------------------------------------------------------- error lines
 

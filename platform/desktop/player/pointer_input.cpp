@@ -61,16 +61,16 @@ float SliderValueAt(const engine::Slider& slider, const engine::Rect& rect, floa
   return slider.min_value + t * (slider.max_value - slider.min_value);
 }
 
-const char* ActionName(PointerAction::Kind kind) {
+std::string_view ActionName(PointerAction::Kind kind) {
   switch (kind) {
     case PointerAction::Kind::kDown:
-      return "down";
+      return engine::trace::kDown;
     case PointerAction::Kind::kUp:
-      return "up";
+      return engine::trace::kUp;
     case PointerAction::Kind::kClick:
-      return "click";
+      return engine::trace::kClick;
     case PointerAction::Kind::kSlide:
-      return "slide";
+      return engine::trace::kSlide;
   }
   return "?";
 }

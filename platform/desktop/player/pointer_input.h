@@ -35,7 +35,7 @@ struct PointerAction {
 };
 
 // The trace's name of an action: down, up, click, slide.
-const char* ActionName(PointerAction::Kind kind);
+std::string_view ActionName(PointerAction::Kind kind);
 
 // Does it now, and records it as the headless runner does: `input` {action,
 // path, value for a slide, result}, with result "gone" when the target was

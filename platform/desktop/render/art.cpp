@@ -11,7 +11,7 @@
 #include <span>
 #include <utility>
 
-#include "platform/engine/content_reader.h"
+#include "platform/content/content_reader.h"
 
 namespace desktop {
 

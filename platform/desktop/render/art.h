@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/desktop/render/canvas.h"
-#include "platform/engine/content_reader.h"
+#include "platform/content/content_reader.h"
 #include "platform/engine/math.h"
 #include "platform/engine/widgets.h"
 
