@@ -15,7 +15,7 @@ constexpr const char* kLogPrefix = "Flash Light Exception: ";
 template <class Work>
 bool FlashlightPlugin::Guard(Work&& work) {
   return engine::Guarded(std::forward<Work>(work),
-                         [this](std::string_view failure) { GetWorld().Log(kLogPrefix + std::string(failure)); });
+                         [this](std::string_view failure) { GetWorld().LogCaught(kLogPrefix + std::string(failure)); });
 }
 
 void FlashlightPlugin::Start() {

@@ -79,7 +79,7 @@ void GameConfigurationsScript::InternetPanelOkButton() {
                                        bridge.New(device::kIntentClass, {std::string(device::kWifiSettingsAction)}));
         bridge.Call(activity.Get(), "startActivity", {intent.Get()});
       },
-      [&](std::string_view failure) { world.Log(std::string(kWifiFailure) + std::string(failure)); });
+      [&](std::string_view failure) { world.LogCaught(std::string(kWifiFailure) + std::string(failure)); });
 }
 
 void GameConfigurationsScript::SetOrientation(bool doLandscape) {

@@ -110,5 +110,5 @@ void ThreadDispatcher::Drain() {
 
 void ThreadDispatcher::ReportFailure(std::string_view message) {
   // The log is where a developer sees a failed action.
-  GetWorld().Log(std::string(Print::error) + " : ThreadDispatcher : " + std::string(message));
+  GetWorld().LogCaught(std::string(Print::error) + " : ThreadDispatcher : " + std::string(message));
 }

@@ -243,6 +243,7 @@ void World::LogWarning(std::string_view text) {
 void World::LogError(std::string_view text) {
   if (log_enabled_) Trace(trace::kLog, {{trace::field::kLevel, trace::kError}, {trace::field::kText, text}});
 }
+void World::LogCaught(std::string_view text) { Trace(trace::kLog, {{trace::field::kText, text}}); }
 void World::LogFailure(std::string_view text) {
   Trace(trace::kLog, {{trace::field::kLevel, trace::kError}, {trace::field::kText, text}});
 }

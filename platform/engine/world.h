@@ -260,6 +260,10 @@ class World {
   // failed, a scene that would not build): an error line written whatever
   // the log switch says, so switching the log off never hides a crash.
   void LogFailure(std::string_view text);
+  // An outside call's failure that the app reports as an ordinary line
+  // under its own text (a plug-in's exception, say): the same line as Log,
+  // but written whatever the log switch says, for the same reason.
+  void LogCaught(std::string_view text);
   void SetTraceSink(TraceSink* sink) { tracer_.SetSink(sink); }
   bool Tracing() const { return tracer_.On(); }
   // Records an event, stamped with the frame and both clocks; nothing

@@ -112,6 +112,16 @@ TEST(FlashlightPluginTest, MissingClassIsReportedAtFirstActivationToo) {
               ElementsAre(std::string("Flash Light Exception: java.lang.ClassNotFoundException: ") + kPlugin));
 }
 
+TEST(FlashlightPluginTest, ItsFailureIsWrittenWithTheLogSwitchedOff) {
+  Phone phone;
+  phone.world.SetLogEnabled(false);
+  phone.Java().MakeMissing(kPlugin);
+  MakeTorch(phone);
+
+  EXPECT_THAT(phone.Logs(),
+              ElementsAre(std::string("Flash Light Exception: java.lang.ClassNotFoundException: ") + kPlugin));
+}
+
 TEST(FlashlightPluginTest, AFailedCallStillLetsTheActivityGo) {
   Phone phone;
   phone.Java().MakeThrow(kPlugin, "on", "java.lang.RuntimeException: Camera is in use");

@@ -118,6 +118,16 @@ struct FailureCase {
   std::optional<std::string> line;  // the log line it must give, if any
 };
 
+TEST_F(ThreadDispatcherTest, AFailingActionIsLoggedWithTheLogSwitchedOff) {
+  ThreadDispatcher::Initialize(world_);
+  RunFrames(world_, 1);
+  world_.SetLogEnabled(false);
+  ThreadDispatcher::Enqueue([] { throw std::runtime_error("ad network gone"); });
+  RunFrames(world_, 1);
+  world_.SetLogEnabled(true);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"Error In : ThreadDispatcher : ad network gone"}));
+}
+
 TEST_F(ThreadDispatcherTest, AFailingActionIsLoggedAndTheActionsBehindItStillRun) {
   const FailureCase cases[] = {
       {"runtime_error", [] { throw std::runtime_error("ad network gone"); },
