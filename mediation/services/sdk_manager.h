@@ -12,14 +12,15 @@
 
 class PluginsInitializerScript;
 class LowMemoryScript;
+class AdsManager;
 
 // The root of the mediation layer: the references through which its parts
 // reach one another, its testing mode, and the phone's services they share
 // (toast, the no-internet dialog, the Wi-Fi settings, the advertising
 // identifier, every service's verbosity, AppMetrica's buffer).
 //
-// The references to the ads manager, the consent handler and the remote
-// values component join the ones below as those parts are built.
+// The references to the consent handler and the remote values component
+// join the ones below as those parts are built.
 class SDKManager : public engine::Component {
  public:
   void Awake() override;
@@ -32,6 +33,7 @@ class SDKManager : public engine::Component {
   // ---- scene data; the code never sets these
   engine::Ref<PluginsInitializerScript> pluginsInitializerScript;
   engine::Ref<LowMemoryScript> lowMemoryScript;
+  engine::Ref<AdsManager> adsManager;
   engine::Ref<device::AdjustSettings> adjust;
   bool InTestingMode = false;
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/device/max_sdk.h"
 #include "platform/engine/scene_object.h"
 
 namespace device {
@@ -16,12 +17,6 @@ class AppMetrica {
   virtual ~AppMetrica() = default;
   // Sends what is buffered now instead of at the next batch.
   virtual void SendEventsBuffer() = 0;
-};
-
-class MaxSdk {
- public:
-  virtual ~MaxSdk() = default;
-  virtual void SetVerboseLogging(bool enabled) = 0;
 };
 
 class GameAnalyticsSdk {

@@ -194,6 +194,11 @@ void World::Frame(double real_delta) {
     for (auto& action : actions)
       Guarded(action, [this](std::string_view failure) { LogFailure("Input action failed: " + std::string(failure)); });
   }
+  // By index: a listener may add or remove listeners.
+  for (size_t i = 0; i < frame_start_listeners_.size(); ++i) {
+    auto listener = frame_start_listeners_[i].second;
+    Guarded(listener, [this](std::string_view failure) { LogFailure("Frame-start listener failed: " + std::string(failure)); });
+  }
   tree_.RunStarts();
   tree_.RunUpdates();
   scheduler_.RunSequences();
@@ -202,6 +207,17 @@ void World::Frame(double real_delta) {
   EndOfFrame();
   in_frame_ = false;
   if (render_hook_) render_hook_(*this);
+}
+
+int World::AddFrameStartListener(std::function<void()> listener) {
+  main_thread_.Check("World::AddFrameStartListener");
+  int id = next_frame_start_listener_++;
+  frame_start_listeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void World::RemoveFrameStartListener(int id) {
+  std::erase_if(frame_start_listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void World::EndOfFrame() {

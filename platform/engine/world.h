@@ -86,7 +86,8 @@ class Services {
 //  1. the clocks advance (game time capped at kMaxDeltaTime, then scaled);
 //  2. input: actions posted with Post, in the order posted, then those
 //     handed over from other threads with PostFromAnyThread, in the order
-//     they arrived;
+//     they arrived; then the frame-start listeners, in the order added (the
+//     simulated services deliver what is due by now's game time here);
 //  3. pending Start calls;
 //  4. Update, in creation order;
 //  5. due timed sequences, in the order started; then due delayed calls, in
@@ -174,6 +175,11 @@ class World {
   // after the world has gone keeps AnyThreadInbox() instead.
   void PostFromAnyThread(std::function<void()> action) { inbox_->Post(std::move(action)); }
   std::shared_ptr<Inbox> AnyThreadInbox() const { return inbox_; }
+  // Called in every frame's input step, after the posted actions, with the
+  // frame's clocks already advanced: where a platform delivers what has
+  // fallen due (a simulated network's answers, say). Main thread only.
+  int AddFrameStartListener(std::function<void()> listener);
+  void RemoveFrameStartListener(int id);
   void Pause(bool paused);  // OnApplicationPause to every awake, active component
   bool Paused() const { return paused_; }
   void Quit();  // OnApplicationQuit, once
@@ -204,6 +210,13 @@ class World {
   double UnscaledDeltaTime() const { return unscaled_delta_; }
   int64_t FrameCount() const { return frame_; }
   float TimeScale() const { return time_scale_; }
+  // The device's UTC clock, in seconds since 1970: it moves with real time,
+  // frames or not, from a start the platform gives (the sim starts every
+  // run at the same instant; the player at the wall clock's).
+  double UtcNow() const { return utc_start_ + unscaled_time_; }
+  void SetUtcStart(double seconds_since_1970) { utc_start_ = seconds_since_1970; }
+  // 2026-01-01T00:00:00Z, where a run starts unless told otherwise.
+  static constexpr double kDefaultUtcStart = 1767225600.0;
   void SetTimeScale(float scale);
   // No more than this much real time counts into one frame's game time (a
   // stall does not fast-forward the game); the time scale applies after.
@@ -307,6 +320,9 @@ class World {
   std::vector<std::function<void()>> posted_;
 
   double time_ = 0, delta_ = 0, unscaled_time_ = 0, unscaled_delta_ = 0;
+  double utc_start_ = kDefaultUtcStart;
+  std::vector<std::pair<int, std::function<void()>>> frame_start_listeners_;
+  int next_frame_start_listener_ = 1;
   int64_t frame_ = 0;
   float time_scale_ = 1.0f;
   bool in_frame_ = false;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/scene_object.h"
+
+class AdmobAppOpenScript;
+class AdmobBannerScript;
+class AdmobSqaureBannerScript;
+class AdmobIntersititialScript;
+class AdmobRewardedVideoScript;
+class AdmobRewardedInterstitialScript;
+
+// AdMob as the ads manager sees it: the network's start-up and one adapter
+// per advert the app keeps, each operation forwarding to one of them.
+class AdMobManager : public engine::Component {
+ public:
+  // ---- scene data
+  std::string AdmobAppId;  // read by the SDK from the build, not here
+  engine::Ref<AdmobAppOpenScript> appOpenScript;
+  engine::Ref<AdmobBannerScript> bannerScript;
+  engine::Ref<AdmobSqaureBannerScript> sqaureBannerScript;
+  engine::Ref<AdmobIntersititialScript> intersititialScript;
+  engine::Ref<AdmobIntersititialScript> splashInterstitialScript;
+  engine::Ref<AdmobRewardedVideoScript> rewardedVideoScript;
+  engine::Ref<AdmobRewardedInterstitialScript> rewardedInterstitialScript;
+
+  // Starts AdMob; when it has started the splash interstitial and, half a
+  // second later, the app-open advert are requested.
+  void InitializeAdmob();
+
+  void ShowSplashInterstitial();
+  bool IsSplashInterstitialLoaded() const;
+  void LoadOpenAd();
+  void ShowOpenAd();
+  bool IsAppOpenLoaded() const;
+  void LoadBanner();
+  void ShowBanner(int32_t position);
+  void HideBanner();
+  bool IsBannerLoaded() const;
+  bool IsAnyBannerCallBackReceived() const;
+  void LoadSqaureBanners();
+  void ShowSquareBanner(int32_t position);
+  void HideSquareBanner();
+  bool IsSqaureBannerLoaded() const;
+  bool IsAnySqaureBannerCallBackReceived() const;
+  void RequestInterstitial();
+  void ShowInterstitial();
+  bool IsInterstitialLoaded() const;
+  bool IsAnyInterstitialCallBackReceived() const;
+  void RequestRewardBasedVideo();
+  void ShowRewardBasedVideo();
+  bool IsVideoLoaded() const;
+  bool IsAnyRewardedVideoCallBackReceived() const;
+  void LoadRewardedInterstitial();
+  void ShowRewardedInterstitial();
+  bool IsRewardedInterstitialLoaded() const;
+  bool IsAnyRewardedInterstitialCallBackReceived() const;
+
+ private:
+  // Testing mode: the network's published test units in every adapter.
+  void SetAdIDs();
+};

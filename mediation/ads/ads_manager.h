@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mediation/ads/ads_types.h"
+#include "mediation/ads/reward_event.h"
+#include "platform/engine/math.h"
+#include "platform/engine/owned_callback.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/sequence.h"
+
+class AdMobManager;
+class MaxManager;
+
+// The one place that decides whether an advert is shown and from which
+// network: the facade forwards the game's requests here, the rules below
+// refuse or pass them, and the network adapters do the showing. It lives on
+// the mediation root, reached through SDKManager::Instance->adsManager.
+class AdsManager : public engine::Component {
+ public:
+  void Update() override;
+
+  // ---- scene data; the code never sets these
+  engine::Ref<MaxManager> maxAds;
+  engine::Ref<AdMobManager> AdmobManager;
+  std::vector<int32_t> AdsLoadingOrder;  // values of ::AdsLoadingOrder; others are skipped
+  int32_t AdRequestTimeOutValue = 0;
+  BannerSize SimpleBannerSize = BannerSize::Adaptive;
+  bool UseSimpleBannerFixedPosition = false;
+  engine::Vec2 SimpleBannerPosition{};
+  bool UseSqaureBannerFixPosition = false;
+  engine::Vec2 SqaureBannerPosition{};
+  bool DeviceAbove2GB = true;
+
+  // ---- state shared with the adapters
+  std::string InterstitialPlacement;
+  bool CanShowAdNow = false;
+  std::string RewardedVideoPlacement;
+  RewardEvent RewardedVideoCallBack;
+  std::string RewardedIntersititialPlacement;
+  RewardEvent RewardedIntersititialCallBack;
+
+  // A full-screen advert is on screen; cleared one second after its
+  // closed, failed-to-show or reward event.
+  static bool IsAdShowing;
+  // The start-up advert has been dealt with; never cleared.
+  static bool IsSplashAdShown;
+
+  // ---- queries
+  bool IsAdsRemoved() const;
+  bool IsDeviceValid() const;
+  bool IsDeviceAbove2GB() const;
+  double AdTimeExtraForDebug() const { return AdTimeExtra; }
+  bool IsSplashInterstitialLoaded() const;
+  bool IsAppOpenLoaded() const;
+  bool IsInterstitialLoaded() const;
+  bool IsVideoLoaded() const;
+  bool IsRewardedInterstitialLoaded() const;
+  static int32_t ConvertBannerPosition(BannerPosition bannerPosition, bool IsSqaureBanner, bool IsMediationBanners);
+
+  // ---- commands
+  void ResetTimerOnStartAdTime();
+  void ResetAdTimer();
+  engine::Sequence StartLoadingAds();
+  void ShowSplashAd(int32_t sessionnumber, bool serverValue);
+  void ShowAppOpen();
+  void ShowBanners(BannerType bannerType, BannerPosition adPosition, bool BannerOnBottomAndSqaureBannerOnTop);
+  void ShowIntersitial(const std::string& placement, InterstitialType type, bool _withtimer, bool _resettimer);
+  // The callback is held until the reward comes; one whose owner is gone by
+  // then is dropped, never called.
+  void ShowRewardedVideo(const std::string& Placement, engine::OwnedCallback RewardCallBack);
+  void ShowRewardedInterstitial(const std::string& Placement, engine::OwnedCallback RewardCallBack);
+  void StartRequestTimeOut(const std::string& timerName, int32_t _time, std::function<void()> FinishedCallBack);
+
+  // Every static false again (see engine::AppStatics).
+  static void ClearFlags();
+
+ private:
+  bool IsAdsAreRemovedOrReviewboolEnabled() const;
+  bool IsReviewboolEnabled() const;
+  void ShowBanner(bool status, BannerPosition adPosition);
+  void HideBanner();
+  void ShowSqaureBanner(bool status, BannerPosition adPosition);
+  void HideSqaureBanner();
+  void SplashAdIsShown();
+  engine::Sequence LoadAds();
+  engine::Sequence StartRequestingAds();
+
+  double AdTimeExtra = 0;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "platform/device/admob_sdk.h"
+#include "platform/device/max_sdk.h"
+#include "platform/engine/scene_object.h"
+
+// The analytics manager as the ad layer sees it: where caught failures and
+// paid impressions are reported. The ad layer reports only while an
+// `Instance` exists and drops the report otherwise, so every report below
+// is optional for it. What each report sends to which service belongs to
+// the analytics manager's own implementation, which fans them out to the
+// analytics services; a test puts a recorder in its place.
+class AnalyticsManager : public engine::Component {
+ public:
+  // The first to become active is the instance; a later one removes its
+  // own object.
+  void Awake() override;
+  void OnDestroy() override;
+
+  static engine::Ref<AnalyticsManager> Instance;
+
+  // The error event, for every caught failure.
+  virtual void SendErrorsEvent(const std::string& error) = 0;
+
+  // Paid impressions of AdMob, with the ad unit and, for full-screen
+  // formats, the placement of the request that showed them.
+  virtual void AppOpenAdmobEvent(const device::AdMobAdValue& value, const std::string& _id) = 0;
+  virtual void BannerAdmobEvent(const device::AdMobAdValue& value, const std::string& _id) = 0;
+  virtual void SqaureBannerAdmobEvent(const device::AdMobAdValue& value, const std::string& _id) = 0;
+  virtual void InterstitialAdmobEvent(const device::AdMobAdValue& value, const std::string& _id,
+                                      const std::string& _placement) = 0;
+  virtual void RewardedAdmobEvent(const device::AdMobAdValue& value, const std::string& _id,
+                                  const std::string& _placement) = 0;
+  virtual void RewardedInterstitialAdmobEvent(const device::AdMobAdValue& value, const std::string& _id,
+                                              const std::string& _placement) = 0;
+
+  // Paid impressions of MAX, with the network's impression information.
+  virtual void BannerMaxEvent(const device::MaxAdInfo& info) = 0;
+  virtual void MrecMaxEvent(const device::MaxAdInfo& info) = 0;
+  virtual void InterstitialMaxEvent(const device::MaxAdInfo& info, const std::string& _placement) = 0;
+  virtual void RewardedMaxEvent(const device::MaxAdInfo& info, const std::string& _placement) = 0;
+};
