@@ -13,5 +13,7 @@ inline constexpr std::string_view kSessionNumber = "SeasionNumber";
 // Whether the internet watcher may show its dialog (1 yes), stored by the
 // remote values for the next launch.
 inline constexpr std::string_view kShowInternetDialogue = "InternetDialogueValue";
+// Adverts removed (non-zero), bought by the player; read by the ads manager.
+inline constexpr std::string_view kRemoveAds = "RemoveAds";
 
 }  // namespace mediation_keys
