@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <type_traits>
+#include <vector>
 #include <utility>
 
 #include "platform/engine/world.h"
@@ -124,6 +127,62 @@ TEST(WorldClocks, AnEventFieldNamedLikeAHeaderFieldCannotOverwriteIt) {
   EXPECT_EQ(e["type_"], "banner");
   EXPECT_EQ(e["frame_"], 99);
   EXPECT_EQ(e["unit"], "x");
+}
+
+
+TEST(WorldClocks, TheUtcClockMovesWithRealTimeFramesOrNot) {
+  World world;
+  EXPECT_EQ(world.UtcNow(), World::kDefaultUtcStart);
+  world.SetTimeScale(0);
+  RunFrames(world, 60);  // one real second, no game time
+  EXPECT_NEAR(world.UtcNow(), World::kDefaultUtcStart + 1.0, 1e-9);
+  world.AdvanceRealTimeWithoutFrames(4 * 3600);
+  EXPECT_NEAR(world.UtcNow(), World::kDefaultUtcStart + 1.0 + 4 * 3600, 1e-6);
+  world.SetUtcStart(1000);
+  EXPECT_NEAR(world.UtcNow(), 1000 + 1.0 + 4 * 3600, 1e-6);
+}
+
+// What a simulated service delivers at frame start must see the frame's
+// advanced clock and come before every update, and after the posted input.
+class StepRecorder : public Component {
+ public:
+  std::vector<std::string>* steps = nullptr;
+  void Update() override { steps->push_back("update"); }
+};
+
+TEST(WorldFrameStart, ListenersRunAfterPostedInputWithTheFramesClockAndBeforeUpdates) {
+  World world;
+  std::vector<std::string> steps;
+  world.CreateObject("Recorder").AddComponent<StepRecorder>().steps = &steps;
+  world.Frame(kStep);  // the recorder starts
+  steps.clear();
+  double seen_time = -1;
+  const int first = world.AddFrameStartListener([&] {
+    steps.push_back("first");
+    seen_time = world.Time();
+  });
+  world.AddFrameStartListener([&] { steps.push_back("second"); });
+  world.Post([&] { steps.push_back("input"); });
+  world.Frame(kStep);
+  EXPECT_EQ(steps, (std::vector<std::string>{"input", "first", "second", "update"}));
+  EXPECT_NEAR(seen_time, 2 * kStep, 1e-12);
+
+  world.RemoveFrameStartListener(first);
+  steps.clear();
+  world.Frame(kStep);
+  EXPECT_EQ(steps, (std::vector<std::string>{"second", "update"}));
+}
+
+TEST(WorldFrameStart, AThrowingListenerIsLoggedAndTheFrameGoesOn) {
+  World world;
+  TraceKeeper trace;
+  world.SetTraceSink(&trace);
+  int later = 0;
+  world.AddFrameStartListener([] { throw std::runtime_error("network gone"); });
+  world.AddFrameStartListener([&] { ++later; });
+  world.Frame(kStep);
+  EXPECT_EQ(later, 1);
+  EXPECT_EQ(trace.Errors(), (std::vector<std::string>{"Frame-start listener failed: network gone"}));
 }
 
 }  // namespace
