@@ -43,6 +43,10 @@ inline constexpr std::string_view kY = "y";
 inline constexpr std::string_view kWidth = "width";
 inline constexpr std::string_view kHeight = "height";
 inline constexpr std::string_view kThread = "thread";     // "main" | "worker": where an answer came
+inline constexpr std::string_view kLabel = "label";       // a reward's type (AdMob) or label (MAX)
+inline constexpr std::string_view kShown = "shown";       // a banner created already up
+inline constexpr std::string_view kNeither = "neither";   // a load answer with neither an advert nor an error
+inline constexpr std::string_view kNetworkName = "network_name";  // MAX: the network that filled
 }  // namespace field
 
 // Networks.

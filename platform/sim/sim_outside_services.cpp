@@ -17,11 +17,6 @@ void SimAppMetrica::SendEventsBuffer() {
   world_.Trace(device::trace::kFlush, {{device::trace::field::kService, "AppMetrica"}});
 }
 
-void SimMaxSdk::SetVerboseLogging(bool enabled) {
-  verbose_ = enabled;
-  Setting(world_, "MAX", "verbose", enabled);
-}
-
 void SimGameAnalytics::SetInfoLogBuild(bool enabled) {
   info_build_ = enabled;
   Setting(world_, "GameAnalytics", "info_log_build", enabled);

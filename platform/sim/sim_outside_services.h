@@ -19,45 +19,6 @@ class SimAppMetrica : public device::AppMetrica {
   int flushes_ = 0;
 };
 
-class SimMaxSdk : public device::MaxSdk {
- public:
-  explicit SimMaxSdk(engine::World& world) : world_(world) {}
-  void SetVerboseLogging(bool enabled) override;
-  bool VerboseLogging() const { return verbose_; }
-
-  // Until the simulated network arrives, MAX never starts and has nothing.
-  void SetSdkKey(const std::string&) override {}
-  void AddSdkInitializedHandler(std::function<void(const device::MaxSdkConfiguration&)>) override {}
-  void SetTestDeviceAdvertisingIdentifiers(const std::vector<std::string>&) override {}
-  void InitializeSdk() override {}
-  void Subscribe(device::MaxAdFormat, device::MaxAdEvents) override {}
-  void LoadInterstitial(const std::string&) override {}
-  bool IsInterstitialReady(const std::string&) override { return false; }
-  void ShowInterstitial(const std::string&) override {}
-  void LoadRewardedAd(const std::string&) override {}
-  bool IsRewardedAdReady(const std::string&) override { return false; }
-  void ShowRewardedAd(const std::string&) override {}
-  void LoadRewardedInterstitialAd(const std::string&) override {}
-  bool IsRewardedInterstitialAdReady(const std::string&) override { return false; }
-  void ShowRewardedInterstitialAd(const std::string&) override {}
-  void CreateBanner(const std::string&, device::MaxAdViewPosition) override {}
-  void SetBannerExtraParameter(const std::string&, const std::string&, const std::string&) override {}
-  void SetBannerWidth(const std::string&, float) override {}
-  void ShowBanner(const std::string&) override {}
-  void HideBanner(const std::string&) override {}
-  void UpdateBannerPosition(const std::string&, device::MaxAdViewPosition) override {}
-  void UpdateBannerPosition(const std::string&, float, float) override {}
-  void CreateMRec(const std::string&, device::MaxAdViewPosition) override {}
-  void ShowMRec(const std::string&) override {}
-  void HideMRec(const std::string&) override {}
-  void UpdateMRecPosition(const std::string&, device::MaxAdViewPosition) override {}
-  void UpdateMRecPosition(const std::string&, float, float) override {}
-
- private:
-  engine::World& world_;
-  bool verbose_ = false;
-};
-
 class SimGameAnalytics : public device::GameAnalyticsSdk {
  public:
   explicit SimGameAnalytics(engine::World& world) : world_(world) {}

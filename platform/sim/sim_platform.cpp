@@ -18,7 +18,9 @@ SimPlatform::SimPlatform(engine::World& world)
       permissions_(world),
       haptics_(world),
       app_metrica_(world),
-      max_(world),
+      ad_user_(world),
+      admob_(world, ad_user_),
+      max_(world, ad_user_),
       game_analytics_(world),
       firebase_(world) {
   engine::Services& services = world_.GetServices();
@@ -26,6 +28,7 @@ SimPlatform::SimPlatform(engine::World& world)
   services.Set<device::PermissionService>(&permissions_);
   services.Set<device::Haptics>(&haptics_);
   services.Set<device::AppMetrica>(&app_metrica_);
+  services.Set<device::AdMobSdk>(&admob_);
   services.Set<device::MaxSdk>(&max_);
   services.Set<device::GameAnalyticsSdk>(&game_analytics_);
   services.Set<device::FirebaseApp>(&firebase_);
@@ -37,6 +40,7 @@ SimPlatform::~SimPlatform() {
   Unregister<device::PermissionService>(services, &permissions_);
   Unregister<device::Haptics>(services, &haptics_);
   Unregister<device::AppMetrica>(services, &app_metrica_);
+  Unregister<device::AdMobSdk>(services, &admob_);
   Unregister<device::MaxSdk>(services, &max_);
   Unregister<device::GameAnalyticsSdk>(services, &game_analytics_);
   Unregister<device::FirebaseApp>(services, &firebase_);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/engine/world.h"
+#include "platform/sim/sim_ad_network.h"
+#include "platform/sim/sim_admob.h"
 #include "platform/sim/sim_haptics.h"
 #include "platform/sim/sim_java_bridge.h"
+#include "platform/sim/sim_max.h"
 #include "platform/sim/sim_outside_services.h"
 #include "platform/sim/sim_permissions.h"
 
@@ -22,11 +25,14 @@ class SimPlatform {
   SimPermissions& Permissions() { return permissions_; }
   SimHaptics& Haptics() { return haptics_; }
   SimAppMetrica& AppMetrica() { return app_metrica_; }
-  SimMaxSdk& Max() { return max_; }
+  SimAdUser& AdUser() { return ad_user_; }
+  SimAdMob& AdMob() { return admob_; }
+  SimMax& Max() { return max_; }
   SimGameAnalytics& GameAnalytics() { return game_analytics_; }
   SimFirebase& Firebase() { return firebase_; }
   const SimJavaBridge& Java() const { return java_; }
   const SimPermissions& Permissions() const { return permissions_; }
+  const SimAdUser& AdUser() const { return ad_user_; }
 
  private:
   engine::World& world_;
@@ -34,7 +40,10 @@ class SimPlatform {
   SimPermissions permissions_;
   SimHaptics haptics_;
   SimAppMetrica app_metrica_;
-  SimMaxSdk max_;
+  // The person goes after the networks that show them adverts.
+  SimAdUser ad_user_;
+  SimAdMob admob_;
+  SimMax max_;
   SimGameAnalytics game_analytics_;
   SimFirebase firebase_;
 };
