@@ -1,0 +1,146 @@
+#include "mediation/ads/max_manager.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "mediation/ads/max_adapter_common.h"
+#include "mediation/ads/max_banner_script.h"
+#include "mediation/ads/max_intersititial_script.h"
+#include "mediation/ads/max_rewarded_video_script.h"
+#include "mediation/ads/max_sqaure_banner_script.h"
+#include "mediation/services/plugins_initializer_script.h"
+#include "mediation/services/print.h"
+
+namespace {
+
+constexpr int32_t kLastPositionCode = static_cast<int32_t>(device::MaxAdViewPosition::BottomRight);
+
+// Positions come from the ads manager's conversion; anything else is a
+// caller's mistake, told in one line rather than passed to the network.
+bool IsPositionCode(engine::World& world, const char* operation, int32_t position) {
+  if (position >= 0 && position <= kLastPositionCode) return true;
+  world.LogFailure(std::string("MaxManager.") + operation + ": expected a MAX position code 0..8, got " +
+                   std::to_string(position));
+  return false;
+}
+
+}  // namespace
+
+void MaxManager::InitializeMaxMediation() {
+  PluginsInitializerScript::MaxMediationIsInitialized = false;
+  device::MaxSdk* sdk = max_adapter::Sdk(*this);
+  // No MAX on this platform: it stays not started, as after a failed start.
+  if (!sdk) return;
+  engine::Ref<MaxManager> self(*this);
+  sdk->AddSdkInitializedHandler([self](const device::MaxSdkConfiguration& configuration) {
+    ThreadDispatcher::Enqueue([self, configuration] {
+      if (MaxManager* manager = self.Get()) manager->OnSdkInitializedCallBack(configuration);
+    });
+  });
+  try {
+    // The key may throw too; it is a start-up failure like the others.
+    sdk->SetSdkKey(MaxSdkKey);
+    const std::string id = SDKManager::GetAndroidAdvertiserId();
+    Print::Message({std::string(Print::analytics), "gadId", id});
+    SDKManager* manager = SDKManager::Instance.Get();
+    if (manager && manager->InTestingMode && !id.empty()) sdk->SetTestDeviceAdvertisingIdentifiers({id});
+    sdk->InitializeSdk();
+  } catch (const std::exception& failure) {
+    PluginsInitializerScript::MaxMediationIsInitialized = false;
+    max_adapter::SendError(std::string("Error On MaxSdk.InitializeSdk: ") + failure.what());
+  } catch (...) {
+    PluginsInitializerScript::MaxMediationIsInitialized = false;
+    max_adapter::SendError("Error On MaxSdk.InitializeSdk: unknown failure");
+  }
+}
+
+void MaxManager::OnSdkInitializedCallBack(const device::MaxSdkConfiguration& /*configuration*/) {
+  PluginsInitializerScript::MaxMediationIsInitialized = true;
+  if (MaxBannerScript* banner = maxBannerScript.Get()) banner->HookCallBacks();
+  if (MaxSqaureBannerScript* square = maxSqaureBannerScript.Get()) square->HookCallBacks();
+  if (MaxIntersititialScript* interstitial = maxIntersititialScript.Get()) interstitial->HookCallBacks();
+  if (MaxRewardedVideoScript* rewarded = maxRewardedVideoScript.Get()) rewarded->HookCallBacks();
+}
+
+void MaxManager::LoadBanner() {
+  if (MaxBannerScript* banner = maxBannerScript.Get()) banner->Load();
+}
+
+void MaxManager::ShowBanner(int32_t position) {
+  if (!IsPositionCode(GetWorld(), "ShowBanner", position)) return;
+  if (MaxBannerScript* banner = maxBannerScript.Get()) banner->Show(position);
+}
+
+void MaxManager::HideBanner() {
+  if (MaxBannerScript* banner = maxBannerScript.Get()) banner->Hide();
+}
+
+bool MaxManager::IsBannerLoaded() const {
+  const MaxBannerScript* banner = maxBannerScript.Get();
+  return PluginsInitializerScript::MaxMediationIsInitialized && banner && banner->isloaded;
+}
+
+bool MaxManager::IsAnyBannerCallBackReceived() const {
+  const MaxBannerScript* banner = maxBannerScript.Get();
+  return banner && banner->callbackreceived;
+}
+
+void MaxManager::LoadMRecAds() {
+  if (MaxSqaureBannerScript* square = maxSqaureBannerScript.Get()) square->Load();
+}
+
+void MaxManager::ShowSquareBanner(int32_t position) {
+  if (!IsPositionCode(GetWorld(), "ShowSquareBanner", position)) return;
+  if (MaxSqaureBannerScript* square = maxSqaureBannerScript.Get()) square->Show(position);
+}
+
+void MaxManager::HideSquareBanner() {
+  if (MaxSqaureBannerScript* square = maxSqaureBannerScript.Get()) square->Hide();
+}
+
+bool MaxManager::IsSqaureBannerLoaded() const {
+  const MaxSqaureBannerScript* square = maxSqaureBannerScript.Get();
+  return PluginsInitializerScript::MaxMediationIsInitialized && square && square->isloaded;
+}
+
+bool MaxManager::IsAnySqaureBannerCallBackReceived() const {
+  const MaxSqaureBannerScript* square = maxSqaureBannerScript.Get();
+  return square && square->callbackreceived;
+}
+
+void MaxManager::LoadInterstitial() {
+  if (MaxIntersititialScript* interstitial = maxIntersititialScript.Get()) interstitial->Load();
+}
+
+void MaxManager::ShowInterstitial() {
+  if (MaxIntersititialScript* interstitial = maxIntersititialScript.Get()) interstitial->Show();
+}
+
+bool MaxManager::IsInterstitialLoaded() const {
+  const MaxIntersititialScript* interstitial = maxIntersititialScript.Get();
+  return PluginsInitializerScript::MaxMediationIsInitialized && interstitial && interstitial->IsLoaded();
+}
+
+bool MaxManager::IsAnyInterstitialCallBackReceived() const {
+  const MaxIntersititialScript* interstitial = maxIntersititialScript.Get();
+  return interstitial && interstitial->callbackreceived;
+}
+
+void MaxManager::LoadRewardedAd() {
+  if (MaxRewardedVideoScript* rewarded = maxRewardedVideoScript.Get()) rewarded->Load();
+}
+
+void MaxManager::ShowRewardedAd() {
+  if (MaxRewardedVideoScript* rewarded = maxRewardedVideoScript.Get()) rewarded->Show();
+}
+
+bool MaxManager::IsVideoLoaded() const {
+  const MaxRewardedVideoScript* rewarded = maxRewardedVideoScript.Get();
+  return PluginsInitializerScript::MaxMediationIsInitialized && rewarded && rewarded->IsLoaded();
+}
+
+bool MaxManager::IsAnyRewardedVideoCallBackReceived() const {
+  const MaxRewardedVideoScript* rewarded = maxRewardedVideoScript.Get();
+  return rewarded && rewarded->callbackreceived;
+}
