@@ -1,8 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/scene_object.h"
+
+// The network's published test ad units, one per format, as the root's
+// builder takes them from the settings: testing mode puts them in place of
+// the scene's units, and the code holds none.
+struct AdMobTestAdUnits {
+  std::string app_open;
+  std::string banner;  // the square banner's too
+  std::string interstitial;  // the splash interstitial's too
+  std::string rewarded;
+  std::string rewarded_interstitial;
+};
 
 class AdmobAppOpenScript;
 class AdmobBannerScript;
@@ -24,6 +36,7 @@ class AdMobManager : public engine::Component {
   engine::Ref<AdmobIntersititialScript> splashInterstitialScript;
   engine::Ref<AdmobRewardedVideoScript> rewardedVideoScript;
   engine::Ref<AdmobRewardedInterstitialScript> rewardedInterstitialScript;
+  AdMobTestAdUnits TestAdUnits;
 
   // Starts AdMob; when it has started the splash interstitial and, half a
   // second later, the app-open advert are requested.
@@ -60,4 +73,10 @@ class AdMobManager : public engine::Component {
  private:
   // Testing mode: the network's published test units in every adapter.
   void SetAdIDs();
+  // The SDK's completion, on the main thread.
+  void OnInitialized();
+
+  // The start raised a failure: AdMob stays not started for the run, even
+  // if a completion comes after all.
+  bool start_failed_ = false;
 };
