@@ -20,12 +20,13 @@ ScenarioWords MakeAppScenarioWords() {
   sim::AddPermissionSteps(words);
   sim::AddJavaBridgeSteps(words);
   sim::AddPingSteps(words);
+  sim::AddAdNetworkSteps(words);
   // Messages list the steps in the order they came into the language, so a
   // reader of an old message finds it unchanged; newer words fit in by their
   // service.
   words.SetListOrder({"device", "pref", "launch", "relaunch", "setting", "run", "until", "tap", "press", "release", "hold", "shake",
                       "network", "pause", "resume", "quit", "tree", "expect", "permission", "java", "slide", "start",
-                      "dialog", "ping"});
+                      "dialog", "ping", "admob", "max", "ad"});
   return words;
 }
 

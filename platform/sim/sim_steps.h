@@ -11,5 +11,6 @@ void AddSensorSteps(scenario::ScenarioWords& words);         // shake
 void AddPermissionSteps(scenario::ScenarioWords& words);     // permission
 void AddJavaBridgeSteps(scenario::ScenarioWords& words);     // java, dialog
 void AddPingSteps(scenario::ScenarioWords& words);           // ping
+void AddAdNetworkSteps(scenario::ScenarioWords& words);      // admob, max, ad
 
 }  // namespace sim
