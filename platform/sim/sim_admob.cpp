@@ -129,6 +129,7 @@ class SimAdMob::BannerView : public device::AdMobBannerView, public std::enable_
     SimAdMob* network = Network();
     if (!network) return;
     network->Trace(ad::kLoad, {{field::kFormat, Text(format_)}});
+    if (destroyed_) return;  // a destroyed view loads nothing
     const AdLoadOutcome outcome = network->NextLoad(format_);
     std::shared_ptr<BannerView> self = shared_from_this();
     const std::string_view format = format_;
@@ -165,6 +166,7 @@ class SimAdMob::BannerView : public device::AdMobBannerView, public std::enable_
     network->Trace(ad::kBanner, {{field::kFormat, Text(format_)}, {field::kAction, Text(ad::kBannerShow)}});
     const AdShowOutcome outcome = network->NextShow(format_);
     if (outcome.kind == AdShowOutcome::Kind::kThrow) throw std::runtime_error(outcome.message);
+    if (destroyed_) return;
     if (!visible_) paid_this_show_ = false;
     visible_ = true;
     if (loaded_) PayOnce(*network);

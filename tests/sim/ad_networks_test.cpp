@@ -615,11 +615,16 @@ TEST_F(AdNetworks, AnAdMobBannerPaysOnceEachTimeItIsShownWithAnAdvert) {
   view->Show();
   RunFor(1);
   view->Destroy();
+  // A destroyed view shows and loads nothing more.
+  view->Show();
+  view->LoadAd();
+  RunFor(1);
   EXPECT_THAT(journal_, ElementsAre("loaded", "paid", "paid"));
   EXPECT_THAT(AdTypes(), ElementsAre("ad_banner square_banner", "ad_load square_banner", "ad_banner square_banner",
                                      "ad_loaded square_banner", "ad_banner square_banner", "ad_banner square_banner",
                                      "ad_banner square_banner", "ad_paid square_banner", "ad_banner square_banner",
-                                     "ad_banner square_banner", "ad_paid square_banner", "ad_banner square_banner"));
+                                     "ad_banner square_banner", "ad_paid square_banner", "ad_banner square_banner",
+                                     "ad_banner square_banner", "ad_load square_banner"));
   const Json create = trace_.OfType("ad_banner")[0];
   EXPECT_EQ(create["action"], "create");
   EXPECT_EQ(create["position"], "Top");
