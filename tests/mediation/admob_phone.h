@@ -70,11 +70,12 @@ inline const AdMobTestAdUnits kTestUnits{"test-app-open", "test-banner", "test-i
 
 // The mediation root with the dispatcher, an ads manager, an analytics
 // recorder and the AdMob manager with its seven adapters, each on an object
-// of its own under "KelvrinMediation/AdMob", talking to a fake SDK. In
-// testing mode by default, so the tagged log is open.
+// of its own under "KelvrinMediation/AdMob", talking to a fake SDK (or to
+// the simulated phone's network). In testing mode by default, so the tagged
+// log is open.
 struct AdMobPhone : mediation_test::MediationPhone {
-  explicit AdMobPhone(bool testing_mode = true) : MediationPhone(testing_mode) {
-    world.GetServices().Set<device::AdMobSdk>(&sdk);
+  explicit AdMobPhone(bool testing_mode = true, bool fake_sdk = true) : MediationPhone(testing_mode) {
+    if (fake_sdk) world.GetServices().Set<device::AdMobSdk>(&sdk);
     ThreadDispatcher::Initialize(world);
     engine::GameObject& root = *world.Find("KelvrinMediation");
     ads = &root.AddComponent<AdsManager>();
