@@ -72,8 +72,11 @@ engine::Sequence AdsManager::StartLoadingAds() {
   const engine::Ref<AdsManager> self(this);
   // No time limit: a network that never starts (skipped on a small phone,
   // or failed) keeps both strategies from ever running.
-  co_await engine::WaitUntil(
-      [] { return PluginsInitializerScript::AdmobIsInitialized && PluginsInitializerScript::MaxMediationIsInitialized; });
+  // The waits are named: g++ 12 freed the closure of a temporary awaiter
+  // made with parentheses twice once the coroutine resumed past it.
+  engine::WaitUntil both_started{
+      [] { return PluginsInitializerScript::AdmobIsInitialized && PluginsInitializerScript::MaxMediationIsInitialized; }};
+  co_await both_started;
   AdsManager* manager = self.Get();
   if (!manager) co_return;
   // Chosen once, with the values of this moment: before the remote values
@@ -113,7 +116,8 @@ engine::Sequence AdsManager::StartRequestingAds() {
     StartRequestTimeOut(format.timer, AdRequestTimeOutValue, [answered, timedout] {
       if (!answered()) *timedout = true;
     });
-    co_await engine::WaitUntil([answered, timedout] { return *timedout || answered(); });
+    engine::WaitUntil answer_or_time_out{[answered, timedout] { return *timedout || answered(); }};
+    co_await answer_or_time_out;
     Status({format.label, Print::Text(format.loaded(AdmobManager.Get(), maxAds.Get())), "TimedOut",
             Print::Text(*timedout)});
   }
