@@ -1,6 +1,7 @@
 #include "mediation/ads/ads_manager.h"
 
 #include <array>
+#include <cmath>
 #include <exception>
 #include <optional>
 
@@ -228,8 +229,9 @@ void AdsManager::ShowIntersitial(const std::string& placement, InterstitialType 
     return;
   }
   if (_withtimer && !CanShowAdNow) {
+    // To the microsecond, as the trace's clocks are.
     TraceRequest(world, {.format = ad::kInterstitial, .placement = placement, .outcome = trace::kCountdown,
-                         .seconds_left = AdTimeExtra});
+                         .seconds_left = std::round(AdTimeExtra * 1e6) / 1e6});
     return;
   }
   InterstitialPlacement = placement;
