@@ -4,6 +4,13 @@
 #include <vector>
 
 #include "mediation/ads/ads_manager.h"
+#include "mediation/ads/max_banner_script.h"
+#include "mediation/ads/max_intersititial_script.h"
+#include "mediation/ads/max_manager.h"
+#include "mediation/ads/max_rewarded_video_script.h"
+#include "mediation/ads/max_sqaure_banner_script.h"
+#include "mediation/analytics/analytics_manager.h"
+#include "mediation/services/ad_networks_start.h"
 #include "mediation/services/custom_ads_script.h"
 #include "mediation_phone.h"
 
@@ -42,6 +49,85 @@ struct AdsPhone : MediationPhone {
   void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
 
   AdsManager* ads = nullptr;
+};
+
+// The analytics manager as the ad layer reports to it: the error events
+// kept, the paid impressions ignored.
+class RecordingAnalytics : public AnalyticsManager {
+ public:
+  void SendErrorsEvent(const std::string& error) override { errors.push_back(error); }
+  void AppOpenAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}
+  void BannerAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}
+  void SqaureBannerAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}
+  void InterstitialAdmobEvent(const device::AdMobAdValue&, const std::string&, const std::string&) override {}
+  void RewardedAdmobEvent(const device::AdMobAdValue&, const std::string&, const std::string&) override {}
+  void RewardedInterstitialAdmobEvent(const device::AdMobAdValue&, const std::string&, const std::string&) override {}
+  void BannerMaxEvent(const device::MaxAdInfo&) override {}
+  void MrecMaxEvent(const device::MaxAdInfo&) override {}
+  void InterstitialMaxEvent(const device::MaxAdInfo&, const std::string&) override {}
+  void RewardedMaxEvent(const device::MaxAdInfo&, const std::string&) override {}
+  std::vector<std::string> errors;
+};
+
+// The ads manager with the network managers and their adapters, as the
+// mediation root lays them out, on the simulated networks, and an
+// analytics manager that keeps the error events.
+struct NetworkPhone : AdsPhone {
+  static constexpr const char* kMaxBanner = "0000000000000b01";
+  static constexpr const char* kMaxSquare = "0000000000000b02";
+  static constexpr const char* kMaxInterstitial = "00000000000000c1";
+  static constexpr const char* kMaxRewarded = "00000000000000d1";
+
+  explicit NetworkPhone(int32_t memory_mb = 4096) : AdsPhone(memory_mb) {
+    engine::GameObject& ads_object = ads->Object();
+    engine::GameObject& max_object = world.CreateObject("Max", &ads_object);
+    max = &max_object.AddComponent<MaxManager>();
+    max->MaxSdkKey = std::string(86, 'k');
+    max->maxBannerScript = &Adapter<MaxBannerScript>(max_object, "Banner", kMaxBanner);
+    max->maxSqaureBannerScript = &Adapter<MaxSqaureBannerScript>(max_object, "SqaureBanner", kMaxSquare);
+    max->maxIntersititialScript = &Adapter<MaxIntersititialScript>(max_object, "Interstitial", kMaxInterstitial);
+    max->maxRewardedVideoScript = &Adapter<MaxRewardedVideoScript>(max_object, "RewardedVideo", kMaxRewarded);
+    ads->maxAds = max;
+    analytics = &world.CreateObject("Analytics").AddComponent<RecordingAnalytics>();
+    Frames(1);
+  }
+
+  template <class T>
+  T& Adapter(engine::GameObject& parent, const char* name, const char* unit) {
+    T& adapter = world.CreateObject(name, &parent).AddComponent<T>();
+    adapter.ADID = unit;
+    return adapter;
+  }
+
+  // Starts the networks as the start-up will, and gives them time to start.
+  void Start(AdNetworks which = AdNetworks::Both) {
+    StartAdNetworks(*manager, which);
+    Seconds(1);
+  }
+  // Asks MAX for every advert and gives it time to fill.
+  void LoadMax() {
+    max->LoadBanner();
+    max->LoadMRecAds();
+    max->LoadInterstitial();
+    max->LoadRewardedAd();
+    Seconds(1);
+  }
+
+  // The networks' own events of one type, as "network format" (and the
+  // banner action).
+  std::vector<std::string> NetworkEvents(const std::string& type) const {
+    std::vector<std::string> out;
+    for (const auto& e : trace.OfType(type)) {
+      std::string line = e.value("network", "") + " " + e.value("format", "");
+      if (e.contains("action")) line += " " + e.value("action", "");
+      if (e.contains("position")) line += " " + e.value("position", "");
+      out.push_back(line);
+    }
+    return out;
+  }
+
+  MaxManager* max = nullptr;
+  RecordingAnalytics* analytics = nullptr;
 };
 
 }  // namespace mediation_test
