@@ -4,6 +4,13 @@
 
 #include "game/screens/app_settings.h"
 #include "game/screens/mediation_settings.h"
+#include "mediation/ads/admob_app_open_script.h"
+#include "mediation/ads/admob_banner_script.h"
+#include "mediation/ads/admob_intersititial_script.h"
+#include "mediation/ads/admob_manager.h"
+#include "mediation/ads/admob_rewarded_interstitial_script.h"
+#include "mediation/ads/admob_rewarded_video_script.h"
+#include "mediation/ads/admob_sqaure_banner_script.h"
 #include "mediation/ads/ads_manager.h"
 #include "mediation/ads/max_banner_script.h"
 #include "mediation/ads/max_intersititial_script.h"
@@ -30,6 +37,33 @@ T& Child(engine::World& world, GameObject& parent, std::string name) {
 // An empty unit in the file leaves the adapter its own.
 void SetUnit(std::string& adid, const std::string& unit) {
   if (!unit.empty()) adid = unit;
+}
+
+template <class T>
+T& Adapter(engine::World& world, GameObject& parent, std::string name, const std::string& unit) {
+  T& adapter = Child<T>(world, parent, std::move(name));
+  adapter.ADID = unit;
+  return adapter;
+}
+
+AdMobManager& BuildAdMob(engine::World& world, GameObject& parent, const MediationSettings& units) {
+  GameObject& object = world.CreateObject("AdMob", &parent);
+  AdMobManager& admob = object.AddComponent<AdMobManager>();
+  const MediationSettings::AdMobUnits& u = units.admob;
+  admob.appOpenScript = Adapter<AdmobAppOpenScript>(world, object, "AppOpen", u.app_open);
+  admob.bannerScript = Adapter<AdmobBannerScript>(world, object, "Banner", u.banner);
+  admob.sqaureBannerScript = Adapter<AdmobSqaureBannerScript>(world, object, "SqaureBanner", u.square_banner);
+  admob.intersititialScript = Adapter<AdmobIntersititialScript>(world, object, "Interstitial", u.interstitial);
+  // The same adapter again, with a unit of its own: the start-up and resume
+  // advert.
+  admob.splashInterstitialScript =
+      Adapter<AdmobIntersititialScript>(world, object, "SplashInterstitial", u.splash_interstitial);
+  admob.rewardedVideoScript = Adapter<AdmobRewardedVideoScript>(world, object, "RewardedVideo", u.rewarded_video);
+  admob.rewardedInterstitialScript =
+      Adapter<AdmobRewardedInterstitialScript>(world, object, "RewardedInterstitial", u.rewarded_interstitial);
+  const MediationSettings::AdMobTestUnits& t = units.admob_test;
+  admob.TestAdUnits = {t.app_open, t.banner, t.interstitial, t.rewarded_video, t.rewarded_interstitial};
+  return admob;
 }
 
 MaxManager& BuildMax(engine::World& world, GameObject& parent, const MediationSettings::MaxUnits& units) {
@@ -71,6 +105,7 @@ SDKManager& BuildMediationRoot(engine::World& world) {
   GameObject& ads_object = world.CreateObject("AdsManager", &root);
   auto& ads = ads_object.AddComponent<AdsManager>();
   ApplySettings(settings, ads);
+  ads.AdmobManager = BuildAdMob(world, ads_object, mediation);
   ads.maxAds = BuildMax(world, ads_object, mediation.max);
 
   sdk.pluginsInitializerScript = plugins;

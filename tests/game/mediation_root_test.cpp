@@ -7,6 +7,13 @@
 #include "game/screens/gameplay_scene.h"
 #include "game/screens/mediation_settings.h"
 #include "game/screens/startup_scene.h"
+#include "mediation/ads/admob_app_open_script.h"
+#include "mediation/ads/admob_banner_script.h"
+#include "mediation/ads/admob_intersititial_script.h"
+#include "mediation/ads/admob_manager.h"
+#include "mediation/ads/admob_rewarded_interstitial_script.h"
+#include "mediation/ads/admob_rewarded_video_script.h"
+#include "mediation/ads/admob_sqaure_banner_script.h"
 #include "mediation/ads/ads_manager.h"
 #include "mediation/ads/max_banner_script.h"
 #include "mediation/ads/max_intersititial_script.h"
@@ -15,6 +22,7 @@
 #include "mediation/ads/max_rewarded_video_script.h"
 #include "mediation/ads/max_sqaure_banner_script.h"
 #include "mediation/analytics/thread_dispatcher.h"
+#include "mediation/services/ad_networks_start.h"
 #include "mediation/services/custom_ads_script.h"
 #include "mediation/services/low_memory_script.h"
 #include "mediation/services/plugins_initializer_script.h"
@@ -49,6 +57,19 @@ TEST(MediationRoot, LaysOutEveryComponentWithTheReferencesASceneWouldSet) {
   EXPECT_EQ(sdk.adsManager.Get(), &ads);
   EXPECT_TRUE(ThreadDispatcher::IsInitialized());
 
+  AdMobManager& admob = At<AdMobManager>(world, "KelvrinMediation/AdsManager/AdMob");
+  EXPECT_EQ(ads.AdmobManager.Get(), &admob);
+  const std::string a = "KelvrinMediation/AdsManager/AdMob/";
+  EXPECT_EQ(admob.appOpenScript.Get(), &At<AdmobAppOpenScript>(world, a + "AppOpen"));
+  EXPECT_EQ(admob.bannerScript.Get(), &At<AdmobBannerScript>(world, a + "Banner"));
+  EXPECT_EQ(admob.sqaureBannerScript.Get(), &At<AdmobSqaureBannerScript>(world, a + "SqaureBanner"));
+  EXPECT_EQ(admob.intersititialScript.Get(), &At<AdmobIntersititialScript>(world, a + "Interstitial"));
+  EXPECT_EQ(admob.splashInterstitialScript.Get(), &At<AdmobIntersititialScript>(world, a + "SplashInterstitial"));
+  EXPECT_NE(admob.splashInterstitialScript.Get(), admob.intersititialScript.Get());
+  EXPECT_EQ(admob.rewardedVideoScript.Get(), &At<AdmobRewardedVideoScript>(world, a + "RewardedVideo"));
+  EXPECT_EQ(admob.rewardedInterstitialScript.Get(),
+            &At<AdmobRewardedInterstitialScript>(world, a + "RewardedInterstitial"));
+
   MaxManager& max = At<MaxManager>(world, "KelvrinMediation/AdsManager/Max");
   EXPECT_EQ(ads.maxAds.Get(), &max);
   EXPECT_EQ(max.maxBannerScript.Get(), &At<MaxBannerScript>(world, "KelvrinMediation/AdsManager/Max/Banner"));
@@ -66,6 +87,20 @@ TEST(MediationRoot, EveryUnitAndTheKeyComeFromTheMediationFile) {
   engine::World world;
   scenes::BuildMediationRoot(world);
   const MediationSettings& file = MediationSettings::BuiltIn();
+  AdMobManager& admob = At<AdMobManager>(world, "KelvrinMediation/AdsManager/AdMob");
+  EXPECT_EQ(admob.appOpenScript->ADID, file.admob.app_open);
+  EXPECT_EQ(admob.bannerScript->ADID, file.admob.banner);
+  EXPECT_EQ(admob.sqaureBannerScript->ADID, file.admob.square_banner);
+  EXPECT_EQ(admob.intersititialScript->ADID, file.admob.interstitial);
+  EXPECT_EQ(admob.splashInterstitialScript->ADID, file.admob.splash_interstitial);
+  EXPECT_EQ(admob.rewardedVideoScript->ADID, file.admob.rewarded_video);
+  EXPECT_EQ(admob.rewardedInterstitialScript->ADID, file.admob.rewarded_interstitial);
+  EXPECT_EQ(admob.TestAdUnits.app_open, file.admob_test.app_open);
+  EXPECT_EQ(admob.TestAdUnits.banner, file.admob_test.banner);
+  EXPECT_EQ(admob.TestAdUnits.interstitial, file.admob_test.interstitial);
+  EXPECT_EQ(admob.TestAdUnits.rewarded, file.admob_test.rewarded_video);
+  EXPECT_EQ(admob.TestAdUnits.rewarded_interstitial, file.admob_test.rewarded_interstitial);
+
   MaxManager& max = At<MaxManager>(world, "KelvrinMediation/AdsManager/Max");
   EXPECT_EQ(max.MaxSdkKey, file.max.sdk_key);
   EXPECT_EQ(max.maxBannerScript->ADID, file.max.banner);
@@ -90,6 +125,20 @@ TEST(MediationRoot, TheSettingsFileGivesTestingModeAndTheAdsManagersValuesOverri
   EXPECT_FALSE(ads.DeviceAbove2GB);
   EXPECT_EQ(ads.AdRequestTimeOutValue, 9);
   EXPECT_EQ(ads.SimpleBannerSize, BannerSize::Adaptive);
+}
+
+TEST(MediationRoot, InTestingModeAdMobsStartPutsThePublishedTestUnitsInPlace) {
+  engine::World world;
+  sim::SimPlatform platform(world);
+  ASSERT_EQ(AppSettings::Override("testing_mode", "true"), "");
+  SDKManager& sdk = scenes::BuildMediationRoot(world);
+  ASSERT_TRUE(StartAdNetworks(sdk, AdNetworks::AdMob));
+  const MediationSettings& file = MediationSettings::BuiltIn();
+  AdMobManager& admob = *sdk.adsManager->AdmobManager;
+  EXPECT_EQ(admob.bannerScript->ADID, file.admob_test.banner);
+  EXPECT_EQ(admob.sqaureBannerScript->ADID, file.admob_test.banner);
+  EXPECT_EQ(admob.splashInterstitialScript->ADID, file.admob_test.interstitial);
+  EXPECT_EQ(admob.rewardedVideoScript->ADID, file.admob_test.rewarded_video);
 }
 
 // "Startup" makes the root before "Home", which keeps it; the game's own
