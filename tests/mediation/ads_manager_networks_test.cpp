@@ -258,3 +258,184 @@ TEST(AdsManagerNetworks, ARepeatedBannerRequestShowsTheBannerAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the network of every format
+
+// Which networks have started (and filled every format they were asked for).
+enum class Up { kBoth, kAdMob, kMax, kNone };
+
+void Ready(NetworkPhone& phone, Up up) {
+  if (up == Up::kNone) return;
+  phone.Start(up == Up::kBoth ? AdNetworks::Both : up == Up::kAdMob ? AdNetworks::AdMob : AdNetworks::Max);
+  if (up != Up::kMax) phone.LoadAdMob();
+  if (up != Up::kAdMob) phone.LoadMax();
+}
+
+TEST(AdsManagerNetworks, EachFormatGoesToTheNetworkItsRuleNames) {
+  struct Case {
+    const char* what;
+    Up up;
+    std::function<void(AdsManager&)> request;
+    const char* outcome;
+  };
+  const auto mediation = [](AdsManager& a) { a.ShowIntersitial("P", InterstitialType::Mediation, false, true); };
+  const auto admob_only = [](AdsManager& a) { a.ShowIntersitial("P", InterstitialType::Admob, false, true); };
+  const auto rewarded = [](AdsManager& a) { a.ShowRewardedVideo("P", std::function<void()>([] {})); };
+  const auto rewarded_interstitial = [](AdsManager& a) {
+    a.ShowRewardedInterstitial("P", std::function<void()>([] {}));
+  };
+  const auto app_open = [](AdsManager& a) { a.ShowAppOpen(); };
+  const Case cases[] = {
+      {"mediation interstitial, both", Up::kBoth, mediation, "interstitial P: shown / max"},
+      {"mediation interstitial, AdMob alone", Up::kAdMob, mediation, "interstitial P: shown / admob"},
+      {"mediation interstitial, MAX alone", Up::kMax, mediation, "interstitial P: shown / max"},
+      {"mediation interstitial, none", Up::kNone, mediation, "interstitial P: nothing loaded"},
+      {"admob interstitial, both", Up::kBoth, admob_only, "interstitial P: shown / admob"},
+      {"admob interstitial, MAX alone", Up::kMax, admob_only, "interstitial P: nothing loaded"},
+      {"rewarded video, both", Up::kBoth, rewarded, "rewarded P: shown / max"},
+      {"rewarded video, AdMob alone", Up::kAdMob, rewarded, "rewarded P: shown / admob"},
+      {"rewarded video, MAX alone", Up::kMax, rewarded, "rewarded P: shown / max"},
+      {"rewarded interstitial, both", Up::kBoth, rewarded_interstitial, "rewarded_interstitial P: shown / admob"},
+      {"rewarded interstitial, MAX alone", Up::kMax, rewarded_interstitial, "rewarded_interstitial P: nothing loaded"},
+      {"app-open, AdMob", Up::kAdMob, app_open, "app_open : shown / admob"},
+      {"app-open, MAX alone", Up::kMax, app_open, "app_open : nothing loaded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetworkPhone phone;
+    Ready(phone, c.up);
+    c.request(*phone.ads);
+    EXPECT_THAT(phone.Requests(), ElementsAre(c.outcome));
+    // The network asked is the one that shows.
+    const std::string outcome = c.outcome;
+    const std::vector<std::string> shows = phone.NetworkEvents("ad_show");
+    if (outcome.ends_with("/ max")) {
+      ASSERT_EQ(shows.size(), 1u);
+      EXPECT_EQ(shows[0].substr(0, 4), "max ");
+    } else if (outcome.ends_with("/ admob")) {
+      ASSERT_EQ(shows.size(), 1u);
+      EXPECT_EQ(shows[0].substr(0, 6), "admob ");
+    } else {
+      EXPECT_THAT(shows, IsEmpty());
+    }
+  }
+}
+
+TEST(AdsManagerNetworks, BannersComeFromAdMobsViewWhileMaxHasNone) {
+  NetworkPhone phone;
+  Ready(phone, Up::kAdMob);
+  phone.trace.Clear();
+  phone.ads->ShowBanners(BannerType::Both, BannerPosition::TopCenter, true);
+  EXPECT_THAT(phone.NetworkEvents("ad_banner"),
+              ElementsAre("admob banner move Bottom", "admob banner show", "admob square_banner move Top",
+                          "admob square_banner show"));
+}
+
+TEST(AdsManagerNetworks, BannersComeFromMaxWhenItsAreLoaded) {
+  NetworkPhone phone;
+  Ready(phone, Up::kBoth);
+  phone.trace.Clear();
+  phone.ads->ShowBanners(BannerType::SimpleBanner, BannerPosition::TopRight, true);
+  std::vector<std::string> shown;
+  for (const std::string& e : phone.NetworkEvents("ad_banner"))
+    if (e.find(" show") != std::string::npos || e.find(" move") != std::string::npos) shown.push_back(e);
+  EXPECT_THAT(shown, ElementsAre("max banner show", "max banner move TopRight"));
+}
+
+// ---------------------------------------------------------------- the start-up advert
+
+TEST(AdsManagerNetworks, TheStartUpAdvertIsTheSplashInterstitialWhenTheServerSaysSoElseTheAppOpenAdvert) {
+  struct Case {
+    const char* what;
+    bool server_value;
+    const char* advert;
+    const char* placement;
+  };
+  const Case cases[] = {
+      {"server value on", true, "interstitial", "AdmobSplashIntersitial"},
+      {"server value off", false, "app_open", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetworkPhone phone;
+    phone.Start(AdNetworks::AdMob);
+    ASSERT_TRUE(phone.ads->IsSplashInterstitialLoaded());
+    ASSERT_TRUE(phone.ads->IsAppOpenLoaded());
+    phone.ads->ShowSplashAd(2, c.server_value);
+    const auto events = phone.trace.OfType("ad_request");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["format"], "splash");
+    EXPECT_EQ(events[0]["outcome"], "shown");
+    EXPECT_EQ(events[0]["network"], "admob");
+    EXPECT_EQ(events[0]["advert"], c.advert);
+    EXPECT_EQ(phone.ads->InterstitialPlacement, c.placement);
+    EXPECT_THAT(phone.NetworkEvents("ad_show"), ElementsAre(std::string("admob ") + c.advert));
+    // Dealt with a second later, whatever the advert does meanwhile.
+    EXPECT_FALSE(AdsManager::IsSplashAdShown);
+    phone.Seconds(0.95);
+    EXPECT_FALSE(AdsManager::IsSplashAdShown);
+    phone.Seconds(0.1);
+    EXPECT_TRUE(AdsManager::IsSplashAdShown);
+  }
+}
+
+TEST(AdsManagerNetworks, TheFirstLaunchNeverShowsAStartUpAdvert) {
+  NetworkPhone phone;
+  phone.Start(AdNetworks::AdMob);
+  phone.ads->ShowSplashAd(1, true);
+  EXPECT_TRUE(AdsManager::IsSplashAdShown);
+  EXPECT_THAT(phone.NetworkEvents("ad_show"), IsEmpty());
+  EXPECT_THAT(phone.Requests(), ElementsAre("splash : first launch"));
+}
+
+// A raise from the splash interstitial's show would otherwise leave the
+// start-up waiting for ever, and the advert flag set.
+TEST(AdsManagerNetworks, ASplashInterstitialThatRaisesIsCaughtAndTheStartUpStillGoesOn) {
+  NetworkPhone phone;
+  phone.Start(AdNetworks::AdMob);
+  phone.platform.AdMob().QueueShow("interstitial", sim::AdShowOutcome::Throw("activity gone"));
+  EXPECT_NO_THROW(phone.ads->ShowSplashAd(3, true));
+  EXPECT_THAT(phone.analytics->errors, ElementsAre("Error On ShowMediationAd: activity gone"));
+  EXPECT_THAT(phone.Requests(), ElementsAre("splash AdmobSplashIntersitial: failed / admob"));
+  phone.Seconds(1.05);
+  EXPECT_TRUE(AdsManager::IsSplashAdShown);
+  EXPECT_FALSE(AdsManager::IsAdShowing);
+}
+
+// ---------------------------------------------------------------- rewarded interstitial
+
+TEST(AdsManagerNetworks, ARewardedInterstitialRewardsThroughItsOwnCallback) {
+  NetworkPhone phone;
+  Ready(phone, Up::kAdMob);
+  Counter reward, video;
+  phone.ads->RewardedVideoCallBack.AddListener(video.Callback());
+  phone.ads->ShowRewardedInterstitial("OnResume", reward.Callback());
+  phone.Seconds(8);
+  EXPECT_EQ(reward.calls, 1);
+  EXPECT_EQ(video.calls, 0) << "the rewarded video's callback is another one";
+}
+
+TEST(AdsManagerNetworks, ARewardedInterstitialWithoutAnAdvertIsDroppedSilently) {
+  NetworkPhone empty;
+  empty.Start(AdNetworks::AdMob);
+  Counter none;
+  empty.ads->ShowRewardedInterstitial("OnResume", none.Callback());
+  EXPECT_TRUE(empty.ads->RewardedIntersititialCallBack.Empty());
+  EXPECT_TRUE(empty.trace.OfType("toast").empty());
+  EXPECT_EQ(empty.ads->RewardedIntersititialPlacement, "OnResume");
+}
+
+TEST(AdsManagerNetworks, TheRewardedInterstitialsRaiseIsReportedUnderItsOwnPrefix) {
+  NetworkPhone phone;
+  Ready(phone, Up::kAdMob);
+  phone.platform.AdMob().QueueShow("rewarded_interstitial", sim::AdShowOutcome::Throw("gone"));
+  phone.ads->ShowRewardedInterstitial("OnResume", std::function<void()>([] {}));
+  EXPECT_THAT(phone.analytics->errors, ElementsAre("Error On ShowRewardedInterstitial: gone"));
+  EXPECT_EQ(phone.ads->RewardedIntersititialCallBack.Count(), 1u);
+  phone.Seconds(1.05);
+  EXPECT_FALSE(AdsManager::IsAdShowing);
+}
+
+}  // namespace

@@ -3,6 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "mediation/ads/admob_app_open_script.h"
+#include "mediation/ads/admob_banner_script.h"
+#include "mediation/ads/admob_intersititial_script.h"
+#include "mediation/ads/admob_manager.h"
+#include "mediation/ads/admob_rewarded_interstitial_script.h"
+#include "mediation/ads/admob_rewarded_video_script.h"
+#include "mediation/ads/admob_sqaure_banner_script.h"
 #include "mediation/ads/ads_manager.h"
 #include "mediation/ads/max_banner_script.h"
 #include "mediation/ads/max_intersititial_script.h"
@@ -80,6 +87,18 @@ struct NetworkPhone : AdsPhone {
 
   explicit NetworkPhone(int32_t memory_mb = 4096) : AdsPhone(memory_mb) {
     engine::GameObject& ads_object = ads->Object();
+    engine::GameObject& admob_object = world.CreateObject("AdMob", &ads_object);
+    admob = &admob_object.AddComponent<AdMobManager>();
+    admob->appOpenScript = &Adapter<AdmobAppOpenScript>(admob_object, "AppOpen", Unit(1).c_str());
+    admob->bannerScript = &Adapter<AdmobBannerScript>(admob_object, "Banner", Unit(2).c_str());
+    admob->sqaureBannerScript = &Adapter<AdmobSqaureBannerScript>(admob_object, "SqaureBanner", Unit(3).c_str());
+    admob->intersititialScript = &Adapter<AdmobIntersititialScript>(admob_object, "Interstitial", Unit(4).c_str());
+    admob->splashInterstitialScript =
+        &Adapter<AdmobIntersititialScript>(admob_object, "SplashInterstitial", Unit(5).c_str());
+    admob->rewardedVideoScript = &Adapter<AdmobRewardedVideoScript>(admob_object, "RewardedVideo", Unit(6).c_str());
+    admob->rewardedInterstitialScript =
+        &Adapter<AdmobRewardedInterstitialScript>(admob_object, "RewardedInterstitial", Unit(7).c_str());
+    ads->AdmobManager = admob;
     engine::GameObject& max_object = world.CreateObject("Max", &ads_object);
     max = &max_object.AddComponent<MaxManager>();
     max->MaxSdkKey = std::string(86, 'k');
@@ -99,9 +118,22 @@ struct NetworkPhone : AdsPhone {
     return adapter;
   }
 
-  // Starts the networks as the start-up will, and gives them time to start.
+  static std::string Unit(int n) { return "ca-app-pub-0000000000000000/000000000" + std::to_string(n); }
+
+  // Starts the networks as the start-up will, and gives them time to start
+  // and AdMob time to load its splash interstitial and app-open advert.
   void Start(AdNetworks which = AdNetworks::Both) {
     StartAdNetworks(*manager, which);
+    Seconds(2);
+  }
+  // Asks AdMob for every advert the loading pass asks for, and gives it
+  // time to fill.
+  void LoadAdMob() {
+    admob->LoadBanner();
+    admob->LoadSqaureBanners();
+    admob->RequestInterstitial();
+    admob->RequestRewardBasedVideo();
+    admob->LoadRewardedInterstitial();
     Seconds(1);
   }
   // Asks MAX for every advert and gives it time to fill.
@@ -126,6 +158,7 @@ struct NetworkPhone : AdsPhone {
     return out;
   }
 
+  AdMobManager* admob = nullptr;
   MaxManager* max = nullptr;
   RecordingAnalytics* analytics = nullptr;
 };
