@@ -136,3 +136,98 @@ TEST(AdsLoading, AnEmptyOrderLogsOnlyItsStart) {
 }
 
 }  // namespace
+
+namespace {
+
+using mediation_test::NetworkPhone;
+
+// The game time of the first log line that starts with `start`.
+double TimeOfLine(const NetworkPhone& phone, const std::string& start) {
+  for (const auto& e : phone.trace.OfType("log"))
+    if (e.value("text", "").rfind(start, 0) == 0) return e.value("game_t", -1.0);
+  return -1;
+}
+
+// "network format" of each load the pass made (app-open adverts and the
+// splash interstitial are AdMob's own), with its game time.
+std::vector<std::pair<std::string, double>> PassLoads(const NetworkPhone& phone, double from) {
+  std::vector<std::pair<std::string, double>> out;
+  for (const auto& e : phone.trace.OfType("ad_load")) {
+    const double at = e.value("game_t", 0.0);
+    if (at <= from || e.value("format", "") == "app_open") continue;
+    out.emplace_back(e.value("network", "") + " " + e.value("format", ""), at);
+  }
+  return out;
+}
+
+TEST(AdsLoadingOnNetworks, TheSecondsDelayPassAsksForEveryFormatInItsOrderHalfASecondApart) {
+  NetworkPhone phone;
+  phone.facade->SHOW_VERBOSE = true;
+  phone.facade->ADS_LOADING_STRATEGY = 1;
+  PluginsInitializerScript::FirebaseInitialized = true;
+  StartAdNetworks(*phone.manager);
+  phone.Seconds(7);
+  const double t0 = TimeOfLine(phone, "Ads Status : Ads Loading Started With Strategy Seconds Delay");
+  ASSERT_GT(t0, 0);
+  const auto loads = PassLoads(phone, t0);
+  const char* order[] = {"admob banner",       "admob square_banner", "admob interstitial",
+                         "admob rewarded",     "admob rewarded_interstitial", "max banner",
+                         "max square_banner",  "max interstitial",    "max rewarded"};
+  ASSERT_EQ(loads.size(), std::size(order));
+  for (size_t i = 0; i < loads.size(); ++i) {
+    SCOPED_TRACE(order[i]);
+    EXPECT_EQ(loads[i].first, order[i]);
+    EXPECT_NEAR(loads[i].second - t0, 0.5 * static_cast<double>(i + 1), 1e-4);
+  }
+}
+
+TEST(AdsLoadingOnNetworks, AFormatListedTwiceIsAskedForTwiceAndItsSecondWaitEndsAtOnce) {
+  NetworkPhone phone;
+  phone.ads->AdsLoadingOrder = {0, 9, 0};
+  phone.ads->AdRequestTimeOutValue = 5;
+  StartAdNetworks(*phone.manager);
+  phone.Seconds(3);
+  EXPECT_THAT(StatusLines(phone), ElementsAre("Ads Status : Ads Loading Started With Strategy waituntill Delay",
+                                              "Ads Status : AdmobBanner CallBack : True : TimedOut : False",
+                                              "Ads Status : AdmobBanner CallBack : True : TimedOut : False"));
+  const double t0 = TimeOfLine(phone, "Ads Status : Ads Loading Started");
+  const auto loads = PassLoads(phone, t0 - 1e-9);
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_EQ(loads[0].first, "admob banner");
+  EXPECT_EQ(loads[1].first, "admob banner");
+  // The first waits for the network's answer; the second is logged in the
+  // frame it is asked in.
+  EXPECT_NEAR(loads[1].second - loads[0].second, sim::kDefaultLoadLatency, 2.0 / 60);
+  std::vector<double> lines;
+  for (const auto& e : phone.trace.OfType("log"))
+    if (e.value("text", "").rfind("Ads Status : AdmobBanner", 0) == 0) lines.push_back(e.value("game_t", 0.0));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(lines[1], loads[1].second);
+}
+
+TEST(AdsLoadingOnNetworks, WithNoTimeToWaitEachRequestIsAbandonedAtItsTimersFirstUpdate) {
+  NetworkPhone phone;
+  phone.ads->AdsLoadingOrder = {2, 7};
+  phone.ads->AdRequestTimeOutValue = 0;
+  StartAdNetworks(*phone.manager);
+  phone.Seconds(3);
+  EXPECT_THAT(StatusLines(phone), ElementsAre("Ads Status : Ads Loading Started With Strategy waituntill Delay",
+                                              "Ads Status : AdmobIntersitial : False : TimedOut : True",
+                                              "Ads Status : MaxIntersitial : False : TimedOut : True"));
+  // The abandoned request still gets its answer, which changes nothing here.
+  EXPECT_TRUE(phone.admob->IsInterstitialLoaded());
+  EXPECT_TRUE(phone.max->IsInterstitialLoaded());
+}
+
+TEST(AdsLoadingOnNetworks, AnAdMobBannerThatFailedToLoadCountsAsLoadedForItHasAView) {
+  NetworkPhone phone;
+  phone.platform.AdMob().QueueLoad("banner", sim::AdLoadOutcome::NoFill());
+  phone.ads->AdsLoadingOrder = {0};
+  phone.ads->AdRequestTimeOutValue = 5;
+  StartAdNetworks(*phone.manager);
+  phone.Seconds(2);
+  EXPECT_THAT(StatusLines(phone), ElementsAre("Ads Status : Ads Loading Started With Strategy waituntill Delay",
+                                              "Ads Status : AdmobBanner CallBack : True : TimedOut : False"));
+}
+
+}  // namespace
