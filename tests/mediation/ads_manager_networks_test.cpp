@@ -439,3 +439,27 @@ TEST(AdsManagerNetworks, TheRewardedInterstitialsRaiseIsReportedUnderItsOwnPrefi
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdsManagerNetworks, OfTwoTimedRequestsInOneFrameTheSecondIsStoppedOnlyByTheAdvertTheFirstStarted) {
+  NetworkPhone phone;
+  Ready(phone, Up::kMax);
+  phone.ads->ShowIntersitial("A", InterstitialType::Mediation, true, true);
+  phone.ads->ShowIntersitial("B", InterstitialType::Mediation, true, true);
+  EXPECT_THAT(phone.Requests(), ElementsAre("interstitial A: shown / max", "interstitial B: busy"));
+}
+
+TEST(AdsManagerNetworks, TheFacadesQueriesAndBannerReachTheNetworksThroughTheAdsManager) {
+  NetworkPhone phone;
+  EXPECT_FALSE(phone.facade->IsInterstitialLoaded());
+  EXPECT_FALSE(phone.facade->IsRewardedVideoLoaded());
+  Ready(phone, Up::kMax);
+  EXPECT_TRUE(phone.facade->IsInterstitialLoaded());
+  EXPECT_TRUE(phone.facade->IsRewardedVideoLoaded());
+  phone.facade->ShowBanner(BannerType::SqaureBanner, BannerPosition::BottomCenter, true);
+  EXPECT_TRUE(phone.platform.Max().ViewShown(device::MaxAdFormat::MRec, NetworkPhone::kMaxSquare));
+  EXPECT_FALSE(phone.platform.Max().ViewShown(device::MaxAdFormat::Banner, NetworkPhone::kMaxBanner));
+}
+
+}  // namespace
