@@ -10,5 +10,6 @@ void AddAppSteps(sim::scenario::ScenarioWords& words);
 void AddAppConditions(sim::scenario::ScenarioWords& words);
 void AddTraceConditions(sim::scenario::ScenarioWords& words);  // event
 void AddSettingSteps(sim::scenario::ScenarioWords& words);     // setting
+void AddAdsSteps(sim::scenario::ScenarioWords& words);         // ads
 
 }  // namespace armory::headless

@@ -15,6 +15,7 @@ ScenarioWords MakeAppScenarioWords() {
   AddAppConditions(words);
   AddTraceConditions(words);
   AddSettingSteps(words);
+  AddAdsSteps(words);
   sim::AddDeviceProfileSteps(words);
   sim::AddSensorSteps(words);
   sim::AddPermissionSteps(words);
@@ -26,7 +27,7 @@ ScenarioWords MakeAppScenarioWords() {
   // service.
   words.SetListOrder({"device", "pref", "launch", "relaunch", "setting", "run", "until", "tap", "press", "release", "hold", "shake",
                       "network", "pause", "resume", "quit", "tree", "expect", "permission", "java", "slide", "start",
-                      "dialog", "ping", "admob", "max", "ad"});
+                      "dialog", "ping", "admob", "max", "ad", "ads"});
   return words;
 }
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
 
 #include "game/shell/game_configurations_script.h"
+#include "mediation/ads/ads_manager.h"
 #include "mediation/services/internet_checker.h"
 #include "mediation/services/sdk_manager.h"
 #include "platform/engine/app_statics.h"
@@ -23,8 +26,39 @@ struct Rule {
   bool text = false;
 };
 
+// Two numbers, x then y: a place on the screen.
+void Coordinates(const FieldReader& r, std::string_view name, float& x, float& y) {
+  constexpr std::string_view kExpected = "a list of two numbers, x and y";
+  const Json& v = r.Required(name, kExpected);
+  double xd = 0, yd = 0;
+  if (!v.is_array() || v.size() != 2 || !content::FiniteNumber(v[0], &xd) || !content::FiniteNumber(v[1], &yd) ||
+      std::abs(xd) > 1e6 || std::abs(yd) > 1e6)
+    r.Wrong(name, kExpected, v);
+  x = static_cast<float>(xd);
+  y = static_cast<float>(yd);
+}
+
+// A list of whole numbers that 32 bits hold, in any order, any of them
+// repeated.
+std::vector<int32_t> WholeNumbers(const FieldReader& r, std::string_view name) {
+  constexpr std::string_view kExpected = "a list of whole numbers";
+  const Json& v = r.Required(name, kExpected);
+  if (!v.is_array()) r.Wrong(name, kExpected, v);
+  std::vector<int32_t> out;
+  for (const Json& item : v) {
+    double n = 0;
+    if (!content::FiniteNumber(item, &n) || n != std::floor(n) || n < INT32_MIN || n > INT32_MAX)
+      r.Wrong(name, kExpected, v);
+    out.push_back(static_cast<int32_t>(n));
+  }
+  return out;
+}
+
+// BannerSize's values by name.
+constexpr std::array<std::string_view, 2> kBannerSizes = {"Adaptive", "Simple_320x50"};
+
 // Every setting, in the file's order, with what it must be.
-constexpr std::array<Rule, 8> kRules = {{
+constexpr std::array<Rule, 16> kRules = {{
     {"internet_popup_policy", [](const FieldReader& r, std::string_view n,
                                  AppSettings& s) { s.internet_popup_policy = r.WholeNumber(n, 0, 2); }},
     {"internet_check_interval",
@@ -41,6 +75,25 @@ constexpr std::array<Rule, 8> kRules = {{
     // A ping answers in well under ten seconds or not at all.
     {"good_ping_ms",
      [](const FieldReader& r, std::string_view n, AppSettings& s) { s.good_ping_ms = r.WholeNumber(n, 1, 10000); }},
+    {"simple_banner_size",
+     [](const FieldReader& r, std::string_view n, AppSettings& s) { s.simple_banner_size = r.Choice(n, kBannerSizes); },
+     true},
+    {"simple_banner_fixed_position", [](const FieldReader& r, std::string_view n,
+                                        AppSettings& s) { s.simple_banner_fixed_position = r.Flag(n); }},
+    {"simple_banner_position", [](const FieldReader& r, std::string_view n,
+                                  AppSettings& s) { Coordinates(r, n, s.simple_banner_x, s.simple_banner_y); }},
+    {"square_banner_fixed_position", [](const FieldReader& r, std::string_view n,
+                                        AppSettings& s) { s.square_banner_fixed_position = r.Flag(n); }},
+    {"square_banner_position", [](const FieldReader& r, std::string_view n,
+                                  AppSettings& s) { Coordinates(r, n, s.square_banner_x, s.square_banner_y); }},
+    {"device_above_2gb",
+     [](const FieldReader& r, std::string_view n, AppSettings& s) { s.device_above_2gb = r.Flag(n); }},
+    {"ads_loading_order",
+     [](const FieldReader& r, std::string_view n, AppSettings& s) { s.ads_loading_order = WholeNumbers(r, n); }},
+    // 0 gives up on a request at the timer's first update; an hour is
+    // longer than any network takes to answer.
+    {"ad_request_time_out", [](const FieldReader& r, std::string_view n,
+                               AppSettings& s) { s.ad_request_time_out = r.WholeNumber(n, 0, 3600); }},
 }};
 
 const Rule* FindRule(std::string_view name) {
@@ -101,10 +154,10 @@ std::string AppSettings::Override(std::string_view name, std::string_view text) 
            content::QuotedList(Names(), " and ");
   Json value = std::string(text);
   if (!rule->text) {
-    // A number or true/false as JSON writes it; anything else stays text,
-    // so the message shows what was given.
+    // A number, true/false or a list as JSON writes it; anything else
+    // stays text, so the message shows what was given.
     content::Parsed parsed = content::ParseJson(text);
-    if (parsed.Ok() && parsed.value.is_primitive()) value = std::move(parsed.value);
+    if (parsed.Ok() && (parsed.value.is_primitive() || parsed.value.is_array())) value = std::move(parsed.value);
   }
   Json candidate = Json::object();
   candidate[std::string(name)] = value;
@@ -142,6 +195,17 @@ void ApplySettings(const AppSettings& settings, SDKManager& manager) {
 
 void ApplySettings(const AppSettings& settings, InternetChecker& checker) {
   checker.TimeCheckAterTime = settings.internet_watch_interval;
+}
+
+void ApplySettings(const AppSettings& settings, AdsManager& ads) {
+  ads.SimpleBannerSize = static_cast<BannerSize>(settings.simple_banner_size);
+  ads.UseSimpleBannerFixedPosition = settings.simple_banner_fixed_position;
+  ads.SimpleBannerPosition = {settings.simple_banner_x, settings.simple_banner_y};
+  ads.UseSqaureBannerFixPosition = settings.square_banner_fixed_position;
+  ads.SqaureBannerPosition = {settings.square_banner_x, settings.square_banner_y};
+  ads.DeviceAbove2GB = settings.device_above_2gb;
+  ads.AdsLoadingOrder = settings.ads_loading_order;
+  ads.AdRequestTimeOutValue = settings.ad_request_time_out;
 }
 
 }  // namespace scenes

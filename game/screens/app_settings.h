@@ -7,6 +7,7 @@
 
 #include "platform/content/content_reader.h"
 
+class AdsManager;
 class GameConfigurationsScript;
 class InternetChecker;
 class SDKManager;
@@ -36,6 +37,20 @@ struct AppSettings {
   std::string ping_address;
   float ping_time_out = 1;
   int good_ping_ms = 120;
+  // The ads manager's scene values: the standard banner's size (a
+  // BannerSize value, named in the file), whether each banner kind sits at fixed coordinates instead
+  // of the position asked for, and where; whether MAX may run on phones
+  // above 2 GB; the request order of the wait-until loading strategy
+  // (AdsLoadingOrder values; others are skipped, which a tester may want
+  // to see) and the seconds it waits for each request's first answer.
+  int simple_banner_size = 0;
+  bool simple_banner_fixed_position = false;
+  float simple_banner_x = 0, simple_banner_y = 0;
+  bool square_banner_fixed_position = false;
+  float square_banner_x = 0, square_banner_y = 0;
+  bool device_above_2gb = true;
+  std::vector<int32_t> ads_loading_order;
+  int ad_request_time_out = 0;
 
   // Reads a settings file; `file_name` only names it in errors. Every
   // setting must be there, and nothing else. Throws engine::content::ContentError.
@@ -45,7 +60,8 @@ struct AppSettings {
   // made: what the builders read at launch.
   static AppSettings Current();
 
-  // Overrides one setting, as a scenario's `setting NAME VALUE` does: empty
+  // Overrides one setting, as a scenario's `setting NAME VALUE` does (a
+  // list as JSON writes it, such as [0,9,0]): empty
   // when done; otherwise one line saying what was wrong (an unknown name,
   // with the known ones; a value of the wrong kind, with the kind expected),
   // and nothing changes. Overrides belong to the world (see
@@ -65,5 +81,6 @@ std::string_view BuiltInSettingsText();
 void ApplySettings(const AppSettings& settings, GameConfigurationsScript& config);
 void ApplySettings(const AppSettings& settings, SDKManager& manager);
 void ApplySettings(const AppSettings& settings, InternetChecker& checker);
+void ApplySettings(const AppSettings& settings, AdsManager& ads);
 
 }  // namespace scenes

@@ -7,6 +7,7 @@
 #include "game/screens/app_settings.h"
 #include "game/screens/gameplay_scene.h"
 #include "game/screens/layout.h"
+#include "game/screens/mediation_root.h"
 #include "game/shell/game_configurations_script.h"
 
 namespace scenes {
@@ -88,6 +89,9 @@ GameConfigurationsScript& BuildGameConfigurations(engine::World& world) {
 
 void BuildStartup(engine::World& world) {
   BuildGameConfigurations(world);
+  // Before "Home": the game's requests go through the facade from its
+  // first screen on.
+  BuildMediationRoot(world);
   world.LoadScene(kHomeScene);
 }
 

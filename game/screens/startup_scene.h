@@ -8,8 +8,8 @@ class GameConfigurationsScript;
 
 namespace scenes {
 
-// The app's first scene: it makes the app-wide configuration object and goes
-// on to "Home".
+// The app's first scene: it makes the app-wide configuration object and the
+// mediation root, and goes on to "Home".
 inline constexpr std::string_view kStartupScene = "Startup";
 
 void BuildStartup(engine::World& world);

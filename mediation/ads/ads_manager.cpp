@@ -1,15 +1,70 @@
 #include "mediation/ads/ads_manager.h"
 
+#include <array>
+#include <cmath>
+#include <exception>
+#include <optional>
+
+#include "mediation/ads/admob_manager.h"
+#include "mediation/ads/ads_trace.h"
+#include "mediation/ads/max_manager.h"
+#include "mediation/analytics/analytics_manager.h"
 #include "mediation/services/custom_ads_script.h"
+#include "mediation/services/print.h"
+#include "mediation/services/request_time_out.h"
+#include "mediation/services/sdk_manager.h"
 #include "mediation/services/stored_keys.h"
 #include "platform/engine/app_statics.h"
+#include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
 
 bool AdsManager::IsAdShowing = false;
 bool AdsManager::IsSplashAdShown = false;
 
 namespace {
+
 const engine::AppStatic kClearFlags(&AdsManager::ClearFlags);
+
+namespace trace = ads_trace;
+namespace ad = device::trace::ad;
+
+constexpr const char* kShowMediationAdError = "Error On ShowMediationAd: ";
+constexpr const char* kShowRewardedVideoError = "Error On ShowRewardedVideo: ";
+constexpr const char* kShowRewardedInterstitialError = "Error On ShowRewardedInterstitial: ";
+constexpr const char* kSplashPlacement = "AdmobSplashIntersitial";
+constexpr const char* kNoVideoToast = "No Video Available";
+
+// What became of one request, for its ad_request event.
+struct Note {
+  std::string_view format;
+  std::string_view placement;
+  std::string_view outcome;
+  std::string_view network = {};
+  std::string_view advert = {};
+  std::optional<double> seconds_left = {};
+};
+
+void TraceRequest(engine::World& world, const Note& note) {
+  if (!world.Tracing()) return;
+  std::array<engine::TraceField, 6> fields;
+  size_t n = 0;
+  fields[n++] = {trace::field::kFormat, note.format};
+  fields[n++] = {trace::field::kPlacement, note.placement};
+  fields[n++] = {trace::field::kOutcome, note.outcome};
+  if (!note.network.empty()) fields[n++] = {trace::field::kNetwork, note.network};
+  if (!note.advert.empty()) fields[n++] = {trace::field::kAdvert, note.advert};
+  if (note.seconds_left) fields[n++] = {trace::field::kSecondsLeft, *note.seconds_left};
+  world.Trace(trace::kAdRequest, std::span<const engine::TraceField>(fields.data(), n));
+}
+
+// The network's show call, guarded: the failure's text when it raised.
+template <class Show>
+std::optional<std::string> Raised(Show&& show) {
+  std::optional<std::string> failure;
+  engine::Guarded(std::forward<Show>(show), [&](std::string_view what) { failure = std::string(what); });
+  return failure;
+}
+
 }  // namespace
 
 void AdsManager::ClearFlags() { IsAdShowing = IsSplashAdShown = false; }
@@ -21,11 +76,65 @@ void AdsManager::Update() {
   CanShowAdNow = AdTimeExtra <= 0;
 }
 
+// ---------------------------------------------------------------- queries
+
 bool AdsManager::IsAdsRemoved() const { return GetWorld().Prefs().GetInt(mediation_keys::kRemoveAds, 0) != 0; }
 
 bool AdsManager::IsDeviceValid() const { return GetWorld().Device().system_memory_mb > 1024; }
 
 bool AdsManager::IsDeviceAbove2GB() const { return DeviceAbove2GB && GetWorld().Device().system_memory_mb > 2048; }
+
+bool AdsManager::IsAdsAreRemovedOrReviewboolEnabled() const { return IsAdsRemoved() || IsReviewboolEnabled(); }
+
+bool AdsManager::IsReviewboolEnabled() const {
+  const CustomAdsScript* ads = CustomAdsScript::Instance.Get();
+  return ads && ads->REVIEW_BOOL;
+}
+
+bool AdsManager::IsSplashInterstitialLoaded() const {
+  return AdmobManager && AdmobManager->IsSplashInterstitialLoaded();
+}
+
+bool AdsManager::IsAppOpenLoaded() const { return AdmobManager && AdmobManager->IsAppOpenLoaded(); }
+
+bool AdsManager::IsInterstitialLoaded() const {
+  return (AdmobManager && AdmobManager->IsInterstitialLoaded()) || (maxAds && maxAds->IsInterstitialLoaded());
+}
+
+bool AdsManager::IsVideoLoaded() const {
+  return (AdmobManager && AdmobManager->IsVideoLoaded()) || (maxAds && maxAds->IsVideoLoaded());
+}
+
+bool AdsManager::IsRewardedInterstitialLoaded() const {
+  return AdmobManager && AdmobManager->IsRewardedInterstitialLoaded();
+}
+
+int32_t AdsManager::ConvertBannerPosition(BannerPosition bannerPosition, bool /*IsSqaureBanner*/,
+                                          bool IsMediationBanners) {
+  // The networks number their positions differently; both banner kinds
+  // share each network's numbers.
+  switch (bannerPosition) {
+    case BannerPosition::TopCenter:
+      return IsMediationBanners ? 1 : 0;
+    case BannerPosition::BottomCenter:
+      return IsMediationBanners ? 7 : 1;
+    case BannerPosition::TopLeft:
+      return IsMediationBanners ? 0 : 2;
+    case BannerPosition::TopRight:
+      return IsMediationBanners ? 2 : 3;
+  }
+  return 0;  // top on AdMob, top left on MAX
+}
+
+std::string_view AdsManager::Refusal(bool removed_counts, bool busy_counts) const {
+  if (removed_counts && IsAdsRemoved()) return trace::kRemoved;
+  if (IsReviewboolEnabled()) return trace::kReview;
+  if (!IsDeviceValid()) return trace::kLowMemory;
+  if (busy_counts && IsAdShowing) return trace::kBusy;
+  return {};
+}
+
+// ---------------------------------------------------------------- countdown
 
 void AdsManager::ResetTimerOnStartAdTime() {
   CustomAdsScript* ads = CustomAdsScript::Instance.Get();
@@ -37,4 +146,228 @@ void AdsManager::ResetTimerOnStartAdTime() {
 void AdsManager::ResetAdTimer() {
   CustomAdsScript* ads = CustomAdsScript::Instance.Get();
   AdTimeExtra = ads ? ads->AD_TIME : 20.0;
+}
+
+// ---------------------------------------------------------------- banners
+
+void AdsManager::ShowBanners(BannerType bannerType, BannerPosition adPosition,
+                             bool BannerOnBottomAndSqaureBannerOnTop) {
+  if (IsAdsAreRemovedOrReviewboolEnabled() || !IsDeviceValid()) {
+    HideBanner();
+    HideSqaureBanner();
+    return;
+  }
+  switch (bannerType) {
+    case BannerType::SimpleBanner:
+      ShowBanner(true, adPosition);
+      HideSqaureBanner();
+      return;
+    case BannerType::SqaureBanner:
+      HideBanner();
+      ShowSqaureBanner(true, adPosition);
+      return;
+    case BannerType::Both:
+      // One at each end of the screen; the position asked for has no say.
+      if (BannerOnBottomAndSqaureBannerOnTop) {
+        ShowBanner(true, BannerPosition::BottomCenter);
+        ShowSqaureBanner(true, BannerPosition::TopCenter);
+      } else {
+        ShowBanner(true, BannerPosition::TopCenter);
+        ShowSqaureBanner(true, BannerPosition::BottomCenter);
+      }
+      return;
+    case BannerType::NONE:
+      break;
+  }
+  HideBanner();
+  HideSqaureBanner();
+}
+
+void AdsManager::ShowBanner(bool status, BannerPosition adPosition) {
+  // Hiding first is what makes a repeated request show the banner again.
+  HideBanner();
+  if (!status) return;
+  if (maxAds && maxAds->IsBannerLoaded())
+    maxAds->ShowBanner(ConvertBannerPosition(adPosition, false, true));
+  else if (AdmobManager && AdmobManager->IsBannerLoaded())
+    AdmobManager->ShowBanner(ConvertBannerPosition(adPosition, false, false));
+}
+
+void AdsManager::HideBanner() {
+  if (maxAds) maxAds->HideBanner();
+  if (AdmobManager) AdmobManager->HideBanner();
+}
+
+void AdsManager::ShowSqaureBanner(bool status, BannerPosition adPosition) {
+  HideSqaureBanner();
+  if (!status) return;
+  if (maxAds && maxAds->IsSqaureBannerLoaded())
+    maxAds->ShowSquareBanner(ConvertBannerPosition(adPosition, true, true));
+  else if (AdmobManager && AdmobManager->IsSqaureBannerLoaded())
+    AdmobManager->ShowSquareBanner(ConvertBannerPosition(adPosition, true, false));
+}
+
+void AdsManager::HideSqaureBanner() {
+  if (maxAds) maxAds->HideSquareBanner();
+  if (AdmobManager) AdmobManager->HideSquareBanner();
+}
+
+// ---------------------------------------------------------------- full-screen adverts
+
+void AdsManager::ShowFailed(std::string_view prefix, std::string_view failure) {
+  const std::string text = std::string(prefix) + std::string(failure);
+  GetWorld().LogCaught(std::string(Print::error) + " : " + text);
+  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->SendErrorsEvent(text);
+  Invoke("DisableAdsShowingBool", 1.0f, [] { IsAdShowing = false; });
+}
+
+void AdsManager::ShowIntersitial(const std::string& placement, InterstitialType type, bool _withtimer,
+                                 bool _resettimer) {
+  engine::World& world = GetWorld();
+  if (std::string_view refused = Refusal(true, true); !refused.empty()) {
+    TraceRequest(world, {ad::kInterstitial, placement, refused});
+    return;
+  }
+  if (_withtimer && !CanShowAdNow) {
+    // To the microsecond, as the trace's clocks are.
+    TraceRequest(world, {.format = ad::kInterstitial, .placement = placement, .outcome = trace::kCountdown,
+                         .seconds_left = std::round(AdTimeExtra * 1e6) / 1e6});
+    return;
+  }
+  InterstitialPlacement = placement;
+  Print::Message({std::string(Print::adcall), "Interstitial Placement", placement});
+
+  std::string_view network;
+  if (type == InterstitialType::Mediation && maxAds && maxAds->IsInterstitialLoaded())
+    network = ad::kMax;
+  else if (AdmobManager && AdmobManager->IsInterstitialLoaded())
+    network = ad::kAdMob;
+  std::string_view outcome = trace::kNothingLoaded;
+  if (!network.empty()) {
+    const bool max = network == ad::kMax;
+    std::optional<std::string> failure = Raised([&] {
+      if (max)
+        maxAds->ShowInterstitial();
+      else
+        AdmobManager->ShowInterstitial();
+    });
+    outcome = failure ? trace::kFailed : trace::kShown;
+    if (failure) ShowFailed(kShowMediationAdError, *failure);
+  }
+  // Whether or not anything showed: a request that passed the rules starts
+  // the countdown again.
+  if (_resettimer) ResetAdTimer();
+  TraceRequest(world, {ad::kInterstitial, placement, outcome, network});
+}
+
+void AdsManager::ShowRewardedVideo(const std::string& Placement, engine::OwnedCallback RewardCallBack) {
+  engine::World& world = GetWorld();
+  // Removed ads do not stop rewarded videos: the player asked for this one.
+  if (std::string_view refused = Refusal(false, true); !refused.empty()) {
+    TraceRequest(world, {ad::kRewarded, Placement, refused});
+    return;
+  }
+  RewardedVideoCallBack.RemoveAllListeners();
+  RewardedVideoCallBack.AddListener(std::move(RewardCallBack));
+  RewardedVideoPlacement = Placement;
+  Print::Message({std::string(Print::adcall), "Video Placement", Placement});
+
+  // MAX first here, unlike interstitials.
+  std::string_view network;
+  if (maxAds && maxAds->IsVideoLoaded())
+    network = ad::kMax;
+  else if (AdmobManager && AdmobManager->IsVideoLoaded())
+    network = ad::kAdMob;
+  if (network.empty()) {
+    RewardedVideoCallBack.RemoveAllListeners();
+    SDKManager::ShowToast(kNoVideoToast);
+    TraceRequest(world, {ad::kRewarded, Placement, trace::kNothingLoaded});
+    return;
+  }
+  const bool max = network == ad::kMax;
+  std::optional<std::string> failure = Raised([&] {
+    if (max)
+      maxAds->ShowRewardedAd();
+    else
+      AdmobManager->ShowRewardBasedVideo();
+  });
+  if (failure) ShowFailed(kShowRewardedVideoError, *failure);
+  TraceRequest(world, {ad::kRewarded, Placement, failure ? trace::kFailed : trace::kShown, network});
+}
+
+void AdsManager::ShowRewardedInterstitial(const std::string& Placement, engine::OwnedCallback RewardCallBack) {
+  engine::World& world = GetWorld();
+  if (std::string_view refused = Refusal(true, true); !refused.empty()) {
+    TraceRequest(world, {ad::kRewardedInterstitial, Placement, refused});
+    return;
+  }
+  RewardedIntersititialCallBack.RemoveAllListeners();
+  RewardedIntersititialCallBack.AddListener(std::move(RewardCallBack));
+  RewardedIntersititialPlacement = Placement;
+  Print::Message({std::string(Print::adcall), "RewardedInterstitial Placement", Placement});
+
+  // AdMob only, and silently dropped when it has none.
+  if (!IsRewardedInterstitialLoaded()) {
+    RewardedIntersititialCallBack.RemoveAllListeners();
+    TraceRequest(world, {ad::kRewardedInterstitial, Placement, trace::kNothingLoaded});
+    return;
+  }
+  std::optional<std::string> failure = Raised([&] { AdmobManager->ShowRewardedInterstitial(); });
+  if (failure) ShowFailed(kShowRewardedInterstitialError, *failure);
+  TraceRequest(world,
+               {ad::kRewardedInterstitial, Placement, failure ? trace::kFailed : trace::kShown, ad::kAdMob});
+}
+
+std::string_view AdsManager::TryShowAppOpen() {
+  if (std::string_view refused = Refusal(true, true); !refused.empty()) return refused;
+  // Whether the advert is too old to show is the adapter's to say.
+  if (!IsAppOpenLoaded()) return trace::kNothingLoaded;
+  std::optional<std::string> failure = Raised([&] { AdmobManager->ShowOpenAd(); });
+  if (!failure) return trace::kShown;
+  ShowFailed(kShowMediationAdError, *failure);
+  return trace::kFailed;
+}
+
+void AdsManager::ShowAppOpen() {
+  const std::string_view outcome = TryShowAppOpen();
+  const bool reached = outcome == trace::kShown || outcome == trace::kFailed;
+  TraceRequest(GetWorld(), {ad::kAppOpen, "", outcome, reached ? ad::kAdMob : std::string_view()});
+}
+
+void AdsManager::ShowSplashAd(int32_t sessionnumber, bool serverValue) {
+  engine::World& world = GetWorld();
+  std::string_view refused = sessionnumber == 1 ? trace::kFirstLaunch : Refusal(true, false);
+  if (!refused.empty()) {
+    IsSplashAdShown = true;
+    TraceRequest(world, {trace::kSplash, "", refused});
+    return;
+  }
+  Note note{trace::kSplash, "", trace::kNothingLoaded};
+  if (serverValue && IsSplashInterstitialLoaded()) {
+    InterstitialPlacement = kSplashPlacement;
+    note.placement = kSplashPlacement;
+    note.advert = ad::kInterstitial;
+    // Caught like every other show, so that the start-up still hears that
+    // its advert was dealt with.
+    std::optional<std::string> failure = Raised([&] { AdmobManager->ShowSplashInterstitial(); });
+    if (failure) ShowFailed(kShowMediationAdError, *failure);
+    note.outcome = failure ? trace::kFailed : trace::kShown;
+  } else if (IsAppOpenLoaded()) {
+    note.advert = ad::kAppOpen;
+    note.outcome = TryShowAppOpen();
+  }
+  if (note.outcome == trace::kShown || note.outcome == trace::kFailed) note.network = ad::kAdMob;
+  // Whatever happened above, the start-up may go on a second later.
+  Invoke("SplashAdIsShown", 1.0f, [this] { SplashAdIsShown(); });
+  TraceRequest(world, note);
+}
+
+void AdsManager::SplashAdIsShown() { IsSplashAdShown = true; }
+
+// ---------------------------------------------------------------- timers
+
+void AdsManager::StartRequestTimeOut(const std::string& timerName, int32_t _time,
+                                     std::function<void()> FinishedCallBack) {
+  engine::GameObject& timer = GetWorld().CreateObject(timerName);
+  timer.AddComponent<RequestTimeOut>().StartTimer(_time, std::move(FinishedCallBack));
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mediation/ads/ads_types.h"
@@ -81,6 +82,18 @@ class AdsManager : public engine::Component {
  private:
   bool IsAdsAreRemovedOrReviewboolEnabled() const;
   bool IsReviewboolEnabled() const;
+  // The first rule that refuses a request now, as the trace names it, or
+  // empty: removed (when removed ads count), review, low memory, busy (when
+  // the request is for a full-screen advert).
+  std::string_view Refusal(bool removed_counts, bool busy_counts) const;
+  // A show that raised: an "Error In" line, written whatever the log switch
+  // says; the error event, when an analytics manager exists; and a clearing
+  // of IsAdShowing a second later, since the adapter set it before the
+  // network failed and no closed event will ever come to clear it.
+  void ShowFailed(std::string_view prefix, std::string_view failure);
+  // The app-open advert, as ShowAppOpen and the start-up advert ask for it:
+  // what became of the request.
+  std::string_view TryShowAppOpen();
   void ShowBanner(bool status, BannerPosition adPosition);
   void HideBanner();
   void ShowSqaureBanner(bool status, BannerPosition adPosition);

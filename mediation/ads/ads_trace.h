@@ -10,7 +10,12 @@
 // reports nothing there).
 namespace ads_trace {
 
-// {format, placement, outcome, [network], [seconds_left]}
+// {format, placement, outcome, [network], [advert], [seconds_left]}
+// `format` is the kind of request: the networks' format names for the
+// interstitial, rewarded video, rewarded interstitial and app-open
+// requests, kSplash for the start-up advert, whose `advert` then says which
+// advert it went to. Banner requests have no event of their own: the
+// networks' ad_banner events say what each banner did.
 inline constexpr std::string_view kAdRequest = "ad_request";
 
 namespace field {
@@ -18,16 +23,24 @@ using namespace device::trace::ad::field;
 inline constexpr std::string_view kPlacement = "placement";
 inline constexpr std::string_view kOutcome = "outcome";
 inline constexpr std::string_view kSecondsLeft = "seconds_left";
+inline constexpr std::string_view kAdvert = "advert";
 }  // namespace field
+
+// The start-up advert's request (field format).
+inline constexpr std::string_view kSplash = "splash";
 
 // Outcomes: shown (with the network), nothing loaded, or the rule that
 // refused the request.
 inline constexpr std::string_view kShown = "shown";
+// Handed to the network, which raised instead of showing.
+inline constexpr std::string_view kFailed = "failed";
 inline constexpr std::string_view kNothingLoaded = "nothing loaded";
 inline constexpr std::string_view kRemoved = "removed";
 inline constexpr std::string_view kReview = "review";
 inline constexpr std::string_view kLowMemory = "low memory";
 inline constexpr std::string_view kBusy = "busy";
 inline constexpr std::string_view kCountdown = "countdown";
+// The start-up advert is never shown at the first launch.
+inline constexpr std::string_view kFirstLaunch = "first launch";
 
 }  // namespace ads_trace

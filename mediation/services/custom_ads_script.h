@@ -6,13 +6,22 @@
 
 #include "mediation/ads/ads_types.h"
 #include "mediation/services/stored_keys.h"
+#include "platform/engine/owned_callback.h"
 #include "platform/engine/scene_object.h"
+
+class AdsManager;
 
 // The one object of the mediation layer that the game talks to. The game
 // asks only while `Instance` exists: with no instance every request is
 // skipped, so a screen built without the mediation root still plays.
+// Requests go to the ads manager of SDKManager::Instance; with none there
+// they are dropped, and the queries answer false.
 class CustomAdsScript : public engine::Component {
  public:
+  // Becomes the instance (a later facade replaces an earlier one), keeps
+  // its root through scene loads and sets up the main-thread dispatcher.
+  void Awake() override;
+
   static engine::Ref<CustomAdsScript> Instance;
 
   // Remote tuning values, with their defaults until remote values arrive.
@@ -37,7 +46,24 @@ class CustomAdsScript : public engine::Component {
   static constexpr std::string_view kSeassionNumberKey = mediation_keys::kSessionNumber;
   static constexpr std::string_view kShowInternetDialogueKey = mediation_keys::kShowInternetDialogue;
 
+  // ---- adverts, as the ads manager has them
   void ShowBanner(BannerType bannerType, BannerPosition adPosition, bool BannerOnBottomAndSqaureBannerOnTop);
   void ShowIntersitial(const std::string& placement, InterstitialType type, bool WithTimer, bool ResetTimer);
-  void ShowRewardedVideo(const std::string& EventTextToSend, std::function<void()> RewardCallBack);
+  bool IsInterstitialLoaded() const;
+  // A screen passes a callback that knows its owner, so that a reward that
+  // comes after the screen has gone calls nothing.
+  void ShowRewardedVideo(const std::string& EventTextToSend, engine::OwnedCallback RewardCallBack);
+  bool IsRewardedVideoLoaded() const;
+
+  // ---- adverts removed, for good: the stored flag
+  void RemoveAds();
+  bool IsAdsRemoved() const;
+
+  // ---- the app's links (GameLinks::Instance; nothing without one)
+  void OpenLink_RateUs();
+  void OpenLink_MoreGames();
+  void OpenLink_PrivacyPolicy();
+
+ private:
+  static AdsManager* Ads();
 };

@@ -243,9 +243,12 @@ void World::Pause(bool paused) {
 void World::Quit() {
   if (quit_called_) return;
   quit_called_ = true;
-  Trace(trace::kQuit);
   tree_.ForEachLive("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
   prefs_->Flush();
+  // Recorded once the app has heard it, as an input is: what quitting made
+  // the app do (a service's buffer sent) comes just before it, and nothing
+  // after it.
+  Trace(trace::kQuit);
 }
 
 // ---------------------------------------------------------------- log, trace

@@ -9,6 +9,7 @@
 
 #include "game/screens/startup_scene.h"
 #include "game/shell/game_configurations_script.h"
+#include "mediation/ads/ads_manager.h"
 #include "mediation/services/internet_checker.h"
 #include "mediation/services/sdk_manager.h"
 #include "support/recorder.h"
@@ -20,7 +21,10 @@ using testing::StartsWith;
 
 constexpr const char* kAll = R"({"internet_popup_policy": 2, "internet_check_interval": 7.5,
   "privacy_policy_link": "https://x.example/p", "testing_mode": true, "internet_watch_interval": 3,
-  "ping_address": "1.1.1.1", "ping_time_out": 2, "good_ping_ms": 80})";
+  "ping_address": "1.1.1.1", "ping_time_out": 2, "good_ping_ms": 80,
+  "simple_banner_size": "Simple_320x50", "simple_banner_fixed_position": true, "simple_banner_position": [12.5, 1800],
+  "square_banner_fixed_position": true, "square_banner_position": [-3, 40], "device_above_2gb": false,
+  "ads_loading_order": [5, 9, 5, -1], "ad_request_time_out": 0})";
 
 TEST(AppSettings, ReadsEverySetting) {
   const AppSettings s = AppSettings::Parse("s.json", kAll);
@@ -32,6 +36,16 @@ TEST(AppSettings, ReadsEverySetting) {
   EXPECT_EQ(s.ping_address, "1.1.1.1");
   EXPECT_FLOAT_EQ(s.ping_time_out, 2);
   EXPECT_EQ(s.good_ping_ms, 80);
+  EXPECT_EQ(s.simple_banner_size, 1);
+  EXPECT_TRUE(s.simple_banner_fixed_position);
+  EXPECT_FLOAT_EQ(s.simple_banner_x, 12.5f);
+  EXPECT_FLOAT_EQ(s.simple_banner_y, 1800);
+  EXPECT_TRUE(s.square_banner_fixed_position);
+  EXPECT_FLOAT_EQ(s.square_banner_x, -3);
+  EXPECT_FLOAT_EQ(s.square_banner_y, 40);
+  EXPECT_FALSE(s.device_above_2gb);
+  EXPECT_EQ(s.ads_loading_order, (std::vector<int32_t>{5, 9, 5, -1}));
+  EXPECT_EQ(s.ad_request_time_out, 0);
 }
 
 // The shipped file keeps the values the app has always had, so a run with
@@ -52,6 +66,15 @@ TEST(AppSettings, TheShippedFileIsTheSourceTreesAndHoldsTheAppsValues) {
   EXPECT_EQ(s.ping_address, "8.8.8.8");
   EXPECT_FLOAT_EQ(s.ping_time_out, 1);
   EXPECT_EQ(s.good_ping_ms, 120);
+  // The ads manager's: an adaptive banner where it is asked for, MAX on
+  // phones above 2 GB, every format once in its number's order, five
+  // seconds for each first answer.
+  EXPECT_EQ(s.simple_banner_size, 0);
+  EXPECT_FALSE(s.simple_banner_fixed_position);
+  EXPECT_FALSE(s.square_banner_fixed_position);
+  EXPECT_TRUE(s.device_above_2gb);
+  EXPECT_EQ(s.ads_loading_order, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(s.ad_request_time_out, 5);
 }
 
 struct BadFile {
@@ -94,13 +117,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"unknown", With("ping_adress", "\"x\""),
                 R"(s.json: unknown field "ping_adress"; the fields of the settings are "internet_popup_policy", )"
                 R"("internet_check_interval", "privacy_policy_link", "testing_mode", "internet_watch_interval", )"
-                R"("ping_address", "ping_time_out" and "good_ping_ms")"},
+                R"("ping_address", "ping_time_out", "good_ping_ms", "simple_banner_size", "simple_banner_fixed_position", )"
+                R"("simple_banner_position", "square_banner_fixed_position", "square_banner_position", )"
+                R"("device_above_2gb", "ads_loading_order" and "ad_request_time_out")"},
         BadFile{"policy_out_of_range", With("internet_popup_policy", "3"),
                 R"(s.json: field "internet_popup_policy" must be a whole number from 0 to 2, not 3)"},
         BadFile{"interval_zero", With("internet_check_interval", "0"),
                 R"(s.json: field "internet_check_interval" must be a positive number, not 0)"},
         BadFile{"testing_mode_as_number", With("testing_mode", "1"),
                 R"(s.json: field "testing_mode" must be true or false, not 1)"},
+        BadFile{"banner_size_unknown", With("simple_banner_size", "\"Large\""),
+                R"(s.json: field "simple_banner_size" must be one of "Adaptive" or "Simple_320x50", not "Large")"},
+        BadFile{"position_one_number", With("simple_banner_position", "[3]"),
+                R"(s.json: field "simple_banner_position" must be a list of two numbers, x and y, not [3])"},
+        BadFile{"position_text", With("square_banner_position", "[\"0\", 1]"),
+                R"(s.json: field "square_banner_position" must be a list of two numbers, x and y, not ["0",1])"},
+        BadFile{"order_not_a_list", With("ads_loading_order", "5"),
+                R"(s.json: field "ads_loading_order" must be a list of whole numbers, not 5)"},
+        BadFile{"order_fraction", With("ads_loading_order", "[0, 1.5]"),
+                R"(s.json: field "ads_loading_order" must be a list of whole numbers, not [0,1.5])"},
+        BadFile{"order_beyond_32_bits", With("ads_loading_order", "[4294967296]"),
+                R"(s.json: field "ads_loading_order" must be a list of whole numbers, not [4294967296])"},
+        BadFile{"time_out_negative", With("ad_request_time_out", "-1"),
+                R"(s.json: field "ad_request_time_out" must be a whole number from 0 to 3600, not -1)"},
         BadFile{"number_too_large", R"({"ping_time_out": 1e400})",
                 "s.json: not valid JSON: number overflow parsing '1e400'; expected numbers that fit a double (at "
                 "most about 1.8e308)"},
@@ -121,8 +160,10 @@ TEST(AppSettingsOverride, RefusesUnknownNamesAndWrongKindsInOneLine) {
   const OverrideCase cases[] = {
       {"ping_adress", "1.1.1.1",
        R"(unknown setting "ping_adress"; the settings are "internet_popup_policy", "internet_check_interval", )"
-       R"("privacy_policy_link", "testing_mode", "internet_watch_interval", "ping_address", "ping_time_out" and )"
-       R"("good_ping_ms")"},
+       R"("privacy_policy_link", "testing_mode", "internet_watch_interval", "ping_address", "ping_time_out", )"
+       R"("good_ping_ms", "simple_banner_size", "simple_banner_fixed_position", "simple_banner_position", )"
+       R"("square_banner_fixed_position", "square_banner_position", "device_above_2gb", "ads_loading_order" and )"
+       R"("ad_request_time_out")"},
       {"internet_popup_policy", "often",
        R"(setting "internet_popup_policy" must be a whole number from 0 to 2, not "often")"},
       {"internet_popup_policy", "1.5",
@@ -132,6 +173,12 @@ TEST(AppSettingsOverride, RefusesUnknownNamesAndWrongKindsInOneLine) {
        R"(setting "internet_check_interval" must be a positive number, not "1e400")"},
       {"testing_mode", "yes", R"(setting "testing_mode" must be true or false, not "yes")"},
       {"ping_address", "", R"(setting "ping_address" must be a non-empty text, not "")"},
+      {"ads_loading_order", "0,9,0", R"(setting "ads_loading_order" must be a list of whole numbers, not "0,9,0")"},
+      {"ads_loading_order", "[0,x]", R"(setting "ads_loading_order" must be a list of whole numbers, not "[0,x]")"},
+      {"simple_banner_position", "[1,2,3]",
+       R"(setting "simple_banner_position" must be a list of two numbers, x and y, not [1,2,3])"},
+      {"simple_banner_size", "1",
+       R"(setting "simple_banner_size" must be one of "Adaptive" or "Simple_320x50", not "1")"},
   };
   for (const OverrideCase& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.text);
@@ -143,6 +190,20 @@ TEST(AppSettingsOverride, RefusesUnknownNamesAndWrongKindsInOneLine) {
   EXPECT_FLOAT_EQ(s.internet_check_interval, 5);
   EXPECT_FALSE(s.testing_mode);
   EXPECT_EQ(s.ping_address, "8.8.8.8");
+  EXPECT_EQ(s.ads_loading_order.size(), 9u);
+}
+
+// A list is written as JSON writes it, in one word or quoted with spaces.
+TEST(AppSettingsOverride, TakesAListAsJsonWritesIt) {
+  engine::World world;
+  EXPECT_EQ(AppSettings::Override("ads_loading_order", "[0,9,0]"), "");
+  EXPECT_EQ(AppSettings::Current().ads_loading_order, (std::vector<int32_t>{0, 9, 0}));
+  EXPECT_EQ(AppSettings::Override("ads_loading_order", "[ ]"), "");
+  EXPECT_TRUE(AppSettings::Current().ads_loading_order.empty());
+  EXPECT_EQ(AppSettings::Override("square_banner_position", "[10, 20.5]"), "");
+  EXPECT_FLOAT_EQ(AppSettings::Current().square_banner_y, 20.5f);
+  EXPECT_EQ(AppSettings::Override("simple_banner_size", "Simple_320x50"), "");
+  EXPECT_EQ(AppSettings::Current().simple_banner_size, 1);
 }
 
 TEST(AppSettingsOverride, AnOverrideMadeBeforeLaunchReachesTheBuilderAndIsGoneInTheNextWorld) {
@@ -184,6 +245,20 @@ TEST(AppSettings, TheMediationLayerTakesItsValuesAndPingsTheAddressGiven) {
   ASSERT_EQ(pings.size(), 1u);
   EXPECT_EQ(pings[0]["address"], "1.1.1.1");
   EXPECT_EQ(limit, 80);
+}
+
+TEST(AppSettings, TheAdsManagerTakesItsSceneValues) {
+  engine::World world;
+  AdsManager& ads = world.CreateObject("Ads").AddComponent<AdsManager>();
+  scenes::ApplySettings(AppSettings::Parse("s.json", kAll), ads);
+  EXPECT_EQ(ads.SimpleBannerSize, BannerSize::Simple_320x50);
+  EXPECT_TRUE(ads.UseSimpleBannerFixedPosition);
+  EXPECT_EQ(ads.SimpleBannerPosition, (engine::Vec2{12.5f, 1800}));
+  EXPECT_TRUE(ads.UseSqaureBannerFixPosition);
+  EXPECT_EQ(ads.SqaureBannerPosition, (engine::Vec2{-3, 40}));
+  EXPECT_FALSE(ads.DeviceAbove2GB);
+  EXPECT_EQ(ads.AdsLoadingOrder, (std::vector<int32_t>{5, 9, 5, -1}));
+  EXPECT_EQ(ads.AdRequestTimeOutValue, 0);
 }
 
 }  // namespace

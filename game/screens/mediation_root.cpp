@@ -1,0 +1,118 @@
+#include "game/screens/mediation_root.h"
+
+#include <string>
+
+#include "game/screens/app_settings.h"
+#include "game/screens/mediation_settings.h"
+#include "mediation/ads/admob_app_open_script.h"
+#include "mediation/ads/admob_banner_script.h"
+#include "mediation/ads/admob_intersititial_script.h"
+#include "mediation/ads/admob_manager.h"
+#include "mediation/ads/admob_rewarded_interstitial_script.h"
+#include "mediation/ads/admob_rewarded_video_script.h"
+#include "mediation/ads/admob_sqaure_banner_script.h"
+#include "mediation/ads/ads_manager.h"
+#include "mediation/ads/max_banner_script.h"
+#include "mediation/ads/max_intersititial_script.h"
+#include "mediation/ads/max_manager.h"
+#include "mediation/ads/max_rewarded_interstitial_script.h"
+#include "mediation/ads/max_rewarded_video_script.h"
+#include "mediation/ads/max_sqaure_banner_script.h"
+#include "mediation/services/custom_ads_script.h"
+#include "mediation/services/low_memory_script.h"
+#include "mediation/services/plugins_initializer_script.h"
+#include "mediation/services/sdk_manager.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::GameObject;
+
+template <class T>
+T& Child(engine::World& world, GameObject& parent, std::string name) {
+  return world.CreateObject(std::move(name), &parent).AddComponent<T>();
+}
+
+// An empty unit in the file leaves the adapter its own.
+void SetUnit(std::string& adid, const std::string& unit) {
+  if (!unit.empty()) adid = unit;
+}
+
+template <class T>
+T& Adapter(engine::World& world, GameObject& parent, std::string name, const std::string& unit) {
+  T& adapter = Child<T>(world, parent, std::move(name));
+  adapter.ADID = unit;
+  return adapter;
+}
+
+AdMobManager& BuildAdMob(engine::World& world, GameObject& parent, const MediationSettings& units) {
+  GameObject& object = world.CreateObject("AdMob", &parent);
+  AdMobManager& admob = object.AddComponent<AdMobManager>();
+  const MediationSettings::AdMobUnits& u = units.admob;
+  admob.appOpenScript = Adapter<AdmobAppOpenScript>(world, object, "AppOpen", u.app_open);
+  admob.bannerScript = Adapter<AdmobBannerScript>(world, object, "Banner", u.banner);
+  admob.sqaureBannerScript = Adapter<AdmobSqaureBannerScript>(world, object, "SqaureBanner", u.square_banner);
+  admob.intersititialScript = Adapter<AdmobIntersititialScript>(world, object, "Interstitial", u.interstitial);
+  // The same adapter again, with a unit of its own: the start-up and resume
+  // advert.
+  admob.splashInterstitialScript =
+      Adapter<AdmobIntersititialScript>(world, object, "SplashInterstitial", u.splash_interstitial);
+  admob.rewardedVideoScript = Adapter<AdmobRewardedVideoScript>(world, object, "RewardedVideo", u.rewarded_video);
+  admob.rewardedInterstitialScript =
+      Adapter<AdmobRewardedInterstitialScript>(world, object, "RewardedInterstitial", u.rewarded_interstitial);
+  const MediationSettings::AdMobTestUnits& t = units.admob_test;
+  admob.TestAdUnits = {t.app_open, t.banner, t.interstitial, t.rewarded_video, t.rewarded_interstitial};
+  return admob;
+}
+
+MaxManager& BuildMax(engine::World& world, GameObject& parent, const MediationSettings::MaxUnits& units) {
+  GameObject& object = world.CreateObject("Max", &parent);
+  MaxManager& max = object.AddComponent<MaxManager>();
+  max.MaxSdkKey = units.sdk_key;
+  auto& banner = Child<MaxBannerScript>(world, object, "Banner");
+  SetUnit(banner.ADID, units.banner);
+  auto& square = Child<MaxSqaureBannerScript>(world, object, "SqaureBanner");
+  SetUnit(square.ADID, units.square_banner);
+  auto& interstitial = Child<MaxIntersititialScript>(world, object, "Interstitial");
+  SetUnit(interstitial.ADID, units.interstitial);
+  auto& rewarded = Child<MaxRewardedVideoScript>(world, object, "RewardedVideo");
+  SetUnit(rewarded.ADID, units.rewarded_video);
+  // Beside the others, held by no manager: nothing in the layer asks it.
+  auto& rewarded_interstitial = Child<MaxRewardedInterstitialScript>(world, object, "RewardedInterstitial");
+  SetUnit(rewarded_interstitial.ADID, units.rewarded_interstitial);
+  max.maxBannerScript = banner;
+  max.maxSqaureBannerScript = square;
+  max.maxIntersititialScript = interstitial;
+  max.maxRewardedVideoScript = rewarded;
+  return max;
+}
+
+}  // namespace
+
+SDKManager& BuildMediationRoot(engine::World& world) {
+  // Both files first: a bad one stops the build before anything is made.
+  const AppSettings settings = AppSettings::Current();
+  const MediationSettings& mediation = MediationSettings::BuiltIn();
+
+  GameObject& root = world.CreateObject(std::string(kMediationRoot));
+  auto& sdk = root.AddComponent<SDKManager>();
+  auto& plugins = root.AddComponent<PluginsInitializerScript>();
+  // The facade keeps the root through loads when it wakes.
+  root.AddComponent<CustomAdsScript>();
+  auto& low_memory = Child<LowMemoryScript>(world, root, "LowMemory");
+
+  GameObject& ads_object = world.CreateObject("AdsManager", &root);
+  auto& ads = ads_object.AddComponent<AdsManager>();
+  ApplySettings(settings, ads);
+  ads.AdmobManager = BuildAdMob(world, ads_object, mediation);
+  ads.maxAds = BuildMax(world, ads_object, mediation.max);
+
+  sdk.pluginsInitializerScript = plugins;
+  sdk.lowMemoryScript = low_memory;
+  sdk.adsManager = ads;
+  ApplySettings(settings, sdk);
+  return sdk;
+}
+
+}  // namespace scenes

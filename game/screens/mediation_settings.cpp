@@ -1,0 +1,129 @@
+#include "game/screens/mediation_settings.h"
+
+#include <array>
+#include <cctype>
+#include <span>
+
+#include "platform/content/content_reader.h"
+
+namespace scenes {
+
+namespace {
+
+namespace content = engine::content;
+using content::FieldReader;
+using content::Json;
+
+// What a field held, for a message that must not show a key or a unit.
+std::string Kind(const Json& v) {
+  if (v.is_string()) return "a text of " + std::to_string(v.get<std::string>().size()) + " characters";
+  if (v.is_number()) return "a number";
+  if (v.is_boolean()) return "true or false";
+  if (v.is_null()) return "null";
+  if (v.is_array()) return "a list";
+  return "an object";
+}
+
+bool AllOf(std::string_view text, size_t from, size_t count, int (*is)(int)) {
+  if (text.size() < from + count) return false;
+  for (size_t i = from; i < from + count; ++i)
+    if (!is(static_cast<unsigned char>(text[i]))) return false;
+  return true;
+}
+
+int IsKeyCharacter(int c) { return std::isalnum(c) || c == '_' || c == '-'; }
+
+bool IsAdMobUnit(std::string_view t) {
+  constexpr std::string_view kPrefix = "ca-app-pub-";
+  return t.size() == kPrefix.size() + 16 + 1 + 10 && t.starts_with(kPrefix) &&
+         AllOf(t, kPrefix.size(), 16, std::isdigit) && t[kPrefix.size() + 16] == '/' &&
+         AllOf(t, kPrefix.size() + 17, 10, std::isdigit);
+}
+
+bool IsMaxUnit(std::string_view t) { return t.size() == 16 && AllOf(t, 0, 16, std::isxdigit); }
+
+bool IsMaxKey(std::string_view t) { return t.size() == 86 && AllOf(t, 0, 86, IsKeyCharacter); }
+
+// A text the test accepts, or (when `may_be_empty`) an empty one.
+std::string Checked(const FieldReader& r, std::string_view field, std::string_view expected,
+                    bool (*valid)(std::string_view), bool may_be_empty = false) {
+  const Json& v = r.Required(field, expected);
+  if (v.is_string()) {
+    std::string text = v.get<std::string>();
+    if (valid(text) || (may_be_empty && text.empty())) return text;
+  }
+  r.Fail(field, "must be " + std::string(expected) + ", not " + Kind(v));
+}
+
+constexpr std::string_view kAdMobUnit = "an AdMob ad unit (\"ca-app-pub-\", 16 digits, \"/\" and 10 digits)";
+constexpr std::string_view kMaxUnit = "a MAX ad unit of 16 hexadecimal digits";
+constexpr std::string_view kMaxUnitOrEmpty = "a MAX ad unit of 16 hexadecimal digits, or empty for the adapter's own";
+constexpr std::string_view kMaxKey = "a MAX SDK key of 86 letters, digits, \"_\" and \"-\"";
+
+// One section of the file: an object with exactly these fields.
+FieldReader Section(const std::string& where, const Json& root, std::string_view name,
+                    std::span<const std::string_view> fields) {
+  const FieldReader top(where, root);
+  const Json& v = top.Required(name, "an object");
+  if (!v.is_object()) top.Fail(name, "must be an object, not " + Kind(v));
+  FieldReader reader(where, v, std::string(name) + ".");
+  reader.NoOtherFields(fields, "\"" + std::string(name) + "\"");
+  return reader;
+}
+
+constexpr std::array<std::string_view, 3> kSections = {"admob", "admob_test", "max"};
+constexpr std::array<std::string_view, 7> kAdMobFields = {
+    "app_open", "banner", "square_banner", "interstitial", "splash_interstitial", "rewarded_video",
+    "rewarded_interstitial"};
+constexpr std::array<std::string_view, 5> kAdMobTestFields = {"app_open", "banner", "interstitial", "rewarded_video",
+                                                               "rewarded_interstitial"};
+constexpr std::array<std::string_view, 6> kMaxFields = {"sdk_key",        "banner",         "square_banner",
+                                                        "interstitial",   "rewarded_video", "rewarded_interstitial"};
+
+}  // namespace
+
+MediationSettings MediationSettings::Parse(std::string_view file_name, std::string_view text) {
+  const std::string where = std::string(file_name) + ": ";
+  content::Parsed parsed = content::ParseJson(text);
+  if (!parsed.Ok()) throw content::ContentError(where + "not valid JSON: " + content::WithoutParserTag(parsed.error));
+  const Json& root = parsed.value;
+  if (!root.is_object())
+    throw content::ContentError(where + "must be a JSON object of the sections " +
+                                content::QuotedList(kSections, " and ") + ", not " + Kind(root));
+  FieldReader(where, root).NoOtherFields(kSections, "the mediation settings");
+
+  MediationSettings s;
+  const FieldReader admob = Section(where, root, "admob", kAdMobFields);
+  s.admob.app_open = Checked(admob, "app_open", kAdMobUnit, IsAdMobUnit);
+  s.admob.banner = Checked(admob, "banner", kAdMobUnit, IsAdMobUnit);
+  s.admob.square_banner = Checked(admob, "square_banner", kAdMobUnit, IsAdMobUnit);
+  s.admob.interstitial = Checked(admob, "interstitial", kAdMobUnit, IsAdMobUnit);
+  s.admob.splash_interstitial = Checked(admob, "splash_interstitial", kAdMobUnit, IsAdMobUnit);
+  s.admob.rewarded_video = Checked(admob, "rewarded_video", kAdMobUnit, IsAdMobUnit);
+  s.admob.rewarded_interstitial = Checked(admob, "rewarded_interstitial", kAdMobUnit, IsAdMobUnit);
+
+  const FieldReader test = Section(where, root, "admob_test", kAdMobTestFields);
+  s.admob_test.app_open = Checked(test, "app_open", kAdMobUnit, IsAdMobUnit);
+  s.admob_test.banner = Checked(test, "banner", kAdMobUnit, IsAdMobUnit);
+  s.admob_test.interstitial = Checked(test, "interstitial", kAdMobUnit, IsAdMobUnit);
+  s.admob_test.rewarded_video = Checked(test, "rewarded_video", kAdMobUnit, IsAdMobUnit);
+  s.admob_test.rewarded_interstitial = Checked(test, "rewarded_interstitial", kAdMobUnit, IsAdMobUnit);
+
+  const FieldReader max = Section(where, root, "max", kMaxFields);
+  s.max.sdk_key = Checked(max, "sdk_key", kMaxKey, IsMaxKey);
+  s.max.banner = Checked(max, "banner", kMaxUnit, IsMaxUnit);
+  s.max.square_banner = Checked(max, "square_banner", kMaxUnitOrEmpty, IsMaxUnit, true);
+  s.max.interstitial = Checked(max, "interstitial", kMaxUnit, IsMaxUnit);
+  s.max.rewarded_video = Checked(max, "rewarded_video", kMaxUnit, IsMaxUnit);
+  s.max.rewarded_interstitial = Checked(max, "rewarded_interstitial", kMaxUnitOrEmpty, IsMaxUnit, true);
+  return s;
+}
+
+const MediationSettings& MediationSettings::BuiltIn() {
+  // Read once; a broken file throws at every use, and the test suite reads
+  // it, so it does not get far.
+  static const MediationSettings settings = Parse(kMediationFile, BuiltInMediationText());
+  return settings;
+}
+
+}  // namespace scenes

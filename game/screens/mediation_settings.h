@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace scenes {
+
+inline constexpr std::string_view kMediationFile = "content/mediation.json";
+
+// The ad networks' build settings: the AdMob ad units of the seven AdMob
+// adapters, AdMob's published test units that testing mode puts in their
+// place, and MAX's SDK key and units. They come from content/mediation.json
+// (built into the binary). None of them is ever written to the log or the
+// trace, and a bad file's message names the field, never the value.
+struct MediationSettings {
+  // "ca-app-pub-", a 16-digit publisher number, "/", a 10-digit unit number.
+  struct AdMobUnits {
+    std::string app_open, banner, square_banner, interstitial, splash_interstitial, rewarded_video,
+        rewarded_interstitial;
+  };
+  // The square banner shares the banner's test unit, the splash
+  // interstitial the interstitial's.
+  struct AdMobTestUnits {
+    std::string app_open, banner, interstitial, rewarded_video, rewarded_interstitial;
+  };
+  // Units of 16 hexadecimal digits; the square banner's and the rewarded
+  // interstitial's may be empty, which leaves the adapters their own.
+  struct MaxUnits {
+    std::string sdk_key;  // 86 letters, digits, "_" and "-"
+    std::string banner, square_banner, interstitial, rewarded_video, rewarded_interstitial;
+  };
+
+  AdMobUnits admob;
+  AdMobTestUnits admob_test;
+  MaxUnits max;
+
+  // Reads a mediation file; `file_name` only names it in errors. Every
+  // field must be there, and nothing else. Throws engine::content::ContentError.
+  static MediationSettings Parse(std::string_view file_name, std::string_view text);
+  // The built-in file.
+  static const MediationSettings& BuiltIn();
+};
+
+// The mediation file's text, as it was when the binary was built.
+std::string_view BuiltInMediationText();
+
+}  // namespace scenes

@@ -1,0 +1,26 @@
+#include "mediation/services/ad_networks_start.h"
+
+#include "mediation/ads/admob_manager.h"
+#include "mediation/ads/ads_manager.h"
+#include "mediation/ads/max_manager.h"
+#include "mediation/services/plugins_initializer_script.h"
+#include "mediation/services/sdk_manager.h"
+
+bool StartAdNetworks(SDKManager& manager, AdNetworks which) {
+  AdsManager* ads = manager.adsManager.Get();
+  if (!ads) return false;
+  if (which != AdNetworks::Max) {
+    if (ads->IsDeviceValid() && ads->AdmobManager)
+      ads->AdmobManager->InitializeAdmob();
+    else
+      PluginsInitializerScript::AdmobIsInitialized = false;
+  }
+  if (which != AdNetworks::AdMob) {
+    if (ads->IsDeviceValid() && ads->IsDeviceAbove2GB() && ads->maxAds)
+      ads->maxAds->InitializeMaxMediation();
+    else
+      PluginsInitializerScript::MaxMediationIsInitialized = false;
+  }
+  manager.StartSequence(ads->StartLoadingAds());
+  return true;
+}

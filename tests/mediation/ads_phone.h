@@ -1,0 +1,166 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mediation/ads/admob_app_open_script.h"
+#include "mediation/ads/admob_banner_script.h"
+#include "mediation/ads/admob_intersititial_script.h"
+#include "mediation/ads/admob_manager.h"
+#include "mediation/ads/admob_rewarded_interstitial_script.h"
+#include "mediation/ads/admob_rewarded_video_script.h"
+#include "mediation/ads/admob_sqaure_banner_script.h"
+#include "mediation/ads/ads_manager.h"
+#include "mediation/ads/max_banner_script.h"
+#include "mediation/ads/max_intersititial_script.h"
+#include "mediation/ads/max_manager.h"
+#include "mediation/ads/max_rewarded_video_script.h"
+#include "mediation/ads/max_sqaure_banner_script.h"
+#include "mediation/analytics/analytics_manager.h"
+#include "mediation/services/ad_networks_start.h"
+#include "mediation/services/custom_ads_script.h"
+#include "mediation_phone.h"
+
+namespace mediation_test {
+
+// The mediation root with the facade and an ads manager on it, on a phone
+// of `memory_mb` (testing mode, so the tagged log is open). The ads
+// manager has no networks unless a test gives it some.
+struct AdsPhone : MediationPhone {
+  explicit AdsPhone(int32_t memory_mb = 4096) {
+    world.Device().system_memory_mb = memory_mb;
+    engine::GameObject& root = *world.Find("KelvrinMediation");
+    facade = &root.AddComponent<CustomAdsScript>();
+    ads = &world.CreateObject("AdsManager", &root).AddComponent<AdsManager>();
+    manager->adsManager = ads;
+  }
+
+  // The ad_request events so far, as "format placement: outcome" with the
+  // network after a slash when there is one.
+  std::vector<std::string> Requests() const {
+    std::vector<std::string> out;
+    for (const auto& e : trace.OfType("ad_request")) {
+      std::string line = e.value("format", "") + " " + e.value("placement", "") + ": " + e.value("outcome", "");
+      if (e.contains("network")) line += " / " + e.value("network", "");
+      out.push_back(line);
+    }
+    return out;
+  }
+  std::string LastOutcome() const {
+    const auto requests = trace.OfType("ad_request");
+    return requests.empty() ? "(none)" : requests.back().value("outcome", "");
+  }
+
+  void Frames(int count) { engine::test::RunFrames(world, count); }
+  // Game time passes in frames of 1/60 s.
+  void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
+
+  AdsManager* ads = nullptr;
+};
+
+// The analytics manager as the ad layer reports to it: the error events
+// kept, the paid impressions ignored.
+class RecordingAnalytics : public AnalyticsManager {
+ public:
+  void SendErrorsEvent(const std::string& error) override { errors.push_back(error); }
+  void AppOpenAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}
+  void BannerAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}
+  void SqaureBannerAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}
+  void InterstitialAdmobEvent(const device::AdMobAdValue&, const std::string&, const std::string&) override {}
+  void RewardedAdmobEvent(const device::AdMobAdValue&, const std::string&, const std::string&) override {}
+  void RewardedInterstitialAdmobEvent(const device::AdMobAdValue&, const std::string&, const std::string&) override {}
+  void BannerMaxEvent(const device::MaxAdInfo&) override {}
+  void MrecMaxEvent(const device::MaxAdInfo&) override {}
+  void InterstitialMaxEvent(const device::MaxAdInfo&, const std::string&) override {}
+  void RewardedMaxEvent(const device::MaxAdInfo&, const std::string&) override {}
+  std::vector<std::string> errors;
+};
+
+// The ads manager with the network managers and their adapters, as the
+// mediation root lays them out, on the simulated networks, and an
+// analytics manager that keeps the error events.
+struct NetworkPhone : AdsPhone {
+  static constexpr const char* kMaxBanner = "0000000000000b01";
+  static constexpr const char* kMaxSquare = "0000000000000b02";
+  static constexpr const char* kMaxInterstitial = "00000000000000c1";
+  static constexpr const char* kMaxRewarded = "00000000000000d1";
+
+  explicit NetworkPhone(int32_t memory_mb = 4096) : AdsPhone(memory_mb) {
+    engine::GameObject& ads_object = ads->Object();
+    engine::GameObject& admob_object = world.CreateObject("AdMob", &ads_object);
+    admob = &admob_object.AddComponent<AdMobManager>();
+    admob->appOpenScript = &Adapter<AdmobAppOpenScript>(admob_object, "AppOpen", Unit(1).c_str());
+    admob->bannerScript = &Adapter<AdmobBannerScript>(admob_object, "Banner", Unit(2).c_str());
+    admob->sqaureBannerScript = &Adapter<AdmobSqaureBannerScript>(admob_object, "SqaureBanner", Unit(3).c_str());
+    admob->intersititialScript = &Adapter<AdmobIntersititialScript>(admob_object, "Interstitial", Unit(4).c_str());
+    admob->splashInterstitialScript =
+        &Adapter<AdmobIntersititialScript>(admob_object, "SplashInterstitial", Unit(5).c_str());
+    admob->rewardedVideoScript = &Adapter<AdmobRewardedVideoScript>(admob_object, "RewardedVideo", Unit(6).c_str());
+    admob->rewardedInterstitialScript =
+        &Adapter<AdmobRewardedInterstitialScript>(admob_object, "RewardedInterstitial", Unit(7).c_str());
+    ads->AdmobManager = admob;
+    engine::GameObject& max_object = world.CreateObject("Max", &ads_object);
+    max = &max_object.AddComponent<MaxManager>();
+    max->MaxSdkKey = std::string(86, 'k');
+    max->maxBannerScript = &Adapter<MaxBannerScript>(max_object, "Banner", kMaxBanner);
+    max->maxSqaureBannerScript = &Adapter<MaxSqaureBannerScript>(max_object, "SqaureBanner", kMaxSquare);
+    max->maxIntersititialScript = &Adapter<MaxIntersititialScript>(max_object, "Interstitial", kMaxInterstitial);
+    max->maxRewardedVideoScript = &Adapter<MaxRewardedVideoScript>(max_object, "RewardedVideo", kMaxRewarded);
+    ads->maxAds = max;
+    analytics = &world.CreateObject("Analytics").AddComponent<RecordingAnalytics>();
+    Frames(1);
+  }
+
+  template <class T>
+  T& Adapter(engine::GameObject& parent, const char* name, const char* unit) {
+    T& adapter = world.CreateObject(name, &parent).AddComponent<T>();
+    adapter.ADID = unit;
+    return adapter;
+  }
+
+  static std::string Unit(int n) { return "ca-app-pub-0000000000000000/000000000" + std::to_string(n); }
+
+  // Starts the networks as the start-up will, and gives them time to start
+  // and AdMob time to load its splash interstitial and app-open advert.
+  void Start(AdNetworks which = AdNetworks::Both) {
+    StartAdNetworks(*manager, which);
+    Seconds(2);
+  }
+  // Asks AdMob for every advert the loading pass asks for, and gives it
+  // time to fill.
+  void LoadAdMob() {
+    admob->LoadBanner();
+    admob->LoadSqaureBanners();
+    admob->RequestInterstitial();
+    admob->RequestRewardBasedVideo();
+    admob->LoadRewardedInterstitial();
+    Seconds(1);
+  }
+  // Asks MAX for every advert and gives it time to fill.
+  void LoadMax() {
+    max->LoadBanner();
+    max->LoadMRecAds();
+    max->LoadInterstitial();
+    max->LoadRewardedAd();
+    Seconds(1);
+  }
+
+  // The networks' own events of one type, as "network format" (and the
+  // banner action).
+  std::vector<std::string> NetworkEvents(const std::string& type) const {
+    std::vector<std::string> out;
+    for (const auto& e : trace.OfType(type)) {
+      std::string line = e.value("network", "") + " " + e.value("format", "");
+      if (e.contains("action")) line += " " + e.value("action", "");
+      if (e.contains("position")) line += " " + e.value("position", "");
+      out.push_back(line);
+    }
+    return out;
+  }
+
+  AdMobManager* admob = nullptr;
+  MaxManager* max = nullptr;
+  RecordingAnalytics* analytics = nullptr;
+};
+
+}  // namespace mediation_test
