@@ -1,0 +1,123 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mediation/ads/ads_manager.h"
+#include "mediation/ads/max_banner_script.h"
+#include "mediation/ads/max_intersititial_script.h"
+#include "mediation/ads/max_manager.h"
+#include "mediation/ads/max_rewarded_interstitial_script.h"
+#include "mediation/ads/max_rewarded_video_script.h"
+#include "mediation/ads/max_sqaure_banner_script.h"
+#include "mediation/analytics/analytics_manager.h"
+#include "mediation/analytics/thread_dispatcher.h"
+#include "mediation_phone.h"
+#include "support/fake_max_sdk.h"
+#include "support/recorder.h"
+
+namespace mediation_test {
+
+// The analytics manager as a list of what it was told, one line a report.
+class AnalyticsJournal : public AnalyticsManager {
+ public:
+  std::vector<std::string> lines;
+
+  void SendErrorsEvent(const std::string& error) override { lines.push_back("error " + error); }
+  void AppOpenAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}
+  void BannerAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}
+  void SqaureBannerAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}
+  void InterstitialAdmobEvent(const device::AdMobAdValue&, const std::string&, const std::string&) override {}
+  void RewardedAdmobEvent(const device::AdMobAdValue&, const std::string&, const std::string&) override {}
+  void RewardedInterstitialAdmobEvent(const device::AdMobAdValue&, const std::string&,
+                                      const std::string&) override {}
+  void BannerMaxEvent(const device::MaxAdInfo& info) override { lines.push_back("banner " + Describe(info)); }
+  void MrecMaxEvent(const device::MaxAdInfo& info) override { lines.push_back("mrec " + Describe(info)); }
+  void InterstitialMaxEvent(const device::MaxAdInfo& info, const std::string& placement) override {
+    lines.push_back("interstitial " + Describe(info) + " at " + placement);
+  }
+  void RewardedMaxEvent(const device::MaxAdInfo& info, const std::string& placement) override {
+    lines.push_back("rewarded " + Describe(info) + " at " + placement);
+  }
+
+ private:
+  static std::string Describe(const device::MaxAdInfo& info) {
+    return info.ad_unit_identifier + " " + info.ad_format + " " + std::to_string(info.revenue);
+  }
+};
+
+// Unit names the adapters are given; the key is a made-up one of the right
+// shape, which no line may show.
+inline const std::string kSdkKey =
+    "aB3dE5fG7hJ9kL1mN3pQ5rS7tV9wX1yZ3aB5cD7eF9gH1jK3lM5nP7qR9sT1uV3wX5yZ7aB9cD1eF3gH5j_-";
+inline const std::string kBannerUnit = "0a1b2c3d4e5f6071";
+inline const std::string kSquareUnit = "1b2c3d4e5f607182";
+inline const std::string kInterstitialUnit = "2c3d4e5f60718293";
+inline const std::string kRewardedUnit = "3d4e5f60718293a4";
+inline const std::string kRewardedInterstitialUnit = "4e5f60718293a4b5";
+
+// The mediation root with an ads manager, an analytics journal and the MAX
+// manager with its four adapters, over the fake SDK. Frames run at 64 per
+// second so that game time adds up exactly.
+struct MaxRig {
+  static constexpr double kFps = 64;
+
+  explicit MaxRig(bool testing_mode = true, bool with_sdk = true) : phone(testing_mode) {
+    engine::World& world = phone.world;
+    world.GetServices().Set<device::MaxSdk>(with_sdk ? &sdk : nullptr);
+    sdk.SetClock([&world] { return world.Time(); });
+    ThreadDispatcher::Initialize(world);
+    engine::GameObject& root = *world.Find("KelvrinMediation");
+    ads = &root.AddComponent<AdsManager>();
+    phone.manager->adsManager = ads;
+    analytics = &world.CreateObject("Analytics").AddComponent<AnalyticsJournal>();
+    engine::GameObject& max_object = world.CreateObject("MaxManager", &root);
+    max = &max_object.AddComponent<MaxManager>();
+    max->MaxSdkKey = kSdkKey;
+    banner = &max_object.AddComponent<MaxBannerScript>();
+    banner->ADID = kBannerUnit;
+    square = &max_object.AddComponent<MaxSqaureBannerScript>();
+    square->ADID = kSquareUnit;
+    interstitial = &max_object.AddComponent<MaxIntersititialScript>();
+    interstitial->ADID = kInterstitialUnit;
+    rewarded = &max_object.AddComponent<MaxRewardedVideoScript>();
+    rewarded->ADID = kRewardedUnit;
+    max->maxBannerScript = banner;
+    max->maxSqaureBannerScript = square;
+    max->maxIntersititialScript = interstitial;
+    max->maxRewardedVideoScript = rewarded;
+  }
+
+  // Starts MAX and lets the started event reach the main thread.
+  void Start() {
+    max->InitializeMaxMediation();
+    sdk.FireStarted();
+    Frames(1);
+  }
+
+  void Frames(int count) { engine::test::RunFrames(phone.world, count, kFps); }
+  void Seconds(double seconds) { Frames(static_cast<int>(seconds * kFps + 0.5)); }
+
+  // The log lines written since the last call.
+  std::vector<std::string> NewLogs() {
+    std::vector<std::string> all = phone.Logs();
+    std::vector<std::string> fresh(all.begin() + static_cast<long>(seen_logs_), all.end());
+    seen_logs_ = all.size();
+    return fresh;
+  }
+
+  MediationPhone phone;
+  engine::test::FakeMaxSdk sdk;
+  AdsManager* ads = nullptr;
+  AnalyticsJournal* analytics = nullptr;
+  MaxManager* max = nullptr;
+  MaxBannerScript* banner = nullptr;
+  MaxSqaureBannerScript* square = nullptr;
+  MaxIntersititialScript* interstitial = nullptr;
+  MaxRewardedVideoScript* rewarded = nullptr;
+
+ private:
+  size_t seen_logs_ = 0;
+};
+
+}  // namespace mediation_test
