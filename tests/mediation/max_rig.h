@@ -61,10 +61,16 @@ inline const std::string kRewardedInterstitialUnit = "4e5f60718293a4b5";
 // second so that game time adds up exactly.
 struct MaxRig {
   static constexpr double kFps = 64;
+  // Which MAX the platform offers: the fake, the phone's simulated network,
+  // or none.
+  enum class Network { kFake, kSimulated, kNone };
 
-  explicit MaxRig(bool testing_mode = true, bool with_sdk = true) : phone(testing_mode) {
+  explicit MaxRig(bool testing_mode = true, bool with_sdk = true)
+      : MaxRig(testing_mode, with_sdk ? Network::kFake : Network::kNone) {}
+  MaxRig(bool testing_mode, Network network) : phone(testing_mode) {
     engine::World& world = phone.world;
-    world.GetServices().Set<device::MaxSdk>(with_sdk ? &sdk : nullptr);
+    if (network != Network::kSimulated)
+      world.GetServices().Set<device::MaxSdk>(network == Network::kFake ? &sdk : nullptr);
     sdk.SetClock([&world] { return world.Time(); });
     ThreadDispatcher::Initialize(world);
     engine::GameObject& root = *world.Find("KelvrinMediation");
