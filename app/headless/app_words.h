@@ -11,5 +11,6 @@ void AddAppConditions(sim::scenario::ScenarioWords& words);
 void AddTraceConditions(sim::scenario::ScenarioWords& words);  // event
 void AddSettingSteps(sim::scenario::ScenarioWords& words);     // setting
 void AddAdsSteps(sim::scenario::ScenarioWords& words);         // ads
+void AddAdRequestSteps(sim::scenario::ScenarioWords& words);   // request
 
 }  // namespace armory::headless

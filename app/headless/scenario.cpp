@@ -16,6 +16,7 @@ ScenarioWords MakeAppScenarioWords() {
   AddTraceConditions(words);
   AddSettingSteps(words);
   AddAdsSteps(words);
+  AddAdRequestSteps(words);
   sim::AddDeviceProfileSteps(words);
   sim::AddSensorSteps(words);
   sim::AddPermissionSteps(words);
