@@ -9,6 +9,7 @@
 #include "mediation/ads/ads_manager.h"
 #include "mediation/analytics/analytics_manager.h"
 #include "mediation/analytics/thread_dispatcher.h"
+#include "mediation/services/print.h"
 #include "mediation/services/sdk_manager.h"
 #include "platform/device/max_sdk.h"
 #include "platform/engine/scene_object.h"
@@ -29,7 +30,11 @@ inline AdsManager* Ads() {
   return manager ? manager->adsManager.Get() : nullptr;
 }
 
-inline void SendError(const std::string& error) {
+// A caught failure: the tagged log's error line, written whatever the log
+// switch says (as every caught failure of the app is), and the error event
+// when an analytics manager is there to send it.
+inline void SendError(const engine::Component& reporter, const std::string& error) {
+  reporter.GetWorld().LogCaught(std::string(Print::error) + " : " + error);
   if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->SendErrorsEvent(error);
 }
 

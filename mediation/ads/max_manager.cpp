@@ -48,10 +48,10 @@ void MaxManager::InitializeMaxMediation() {
     sdk->InitializeSdk();
   } catch (const std::exception& failure) {
     PluginsInitializerScript::MaxMediationIsInitialized = false;
-    max_adapter::SendError(std::string("Error On MaxSdk.InitializeSdk: ") + failure.what());
+    max_adapter::SendError(*this, std::string("Error On MaxSdk.InitializeSdk: ") + failure.what());
   } catch (...) {
     PluginsInitializerScript::MaxMediationIsInitialized = false;
-    max_adapter::SendError("Error On MaxSdk.InitializeSdk: unknown failure");
+    max_adapter::SendError(*this, "Error On MaxSdk.InitializeSdk: unknown failure");
   }
 }
 

@@ -69,9 +69,9 @@ void MaxRewardedVideoScript::GiveReward() {
   try {
     ads->RewardedVideoCallBack.Invoke();
   } catch (const std::exception& failure) {
-    max_adapter::SendError(std::string("GiveReward_Max : ") + failure.what());
+    max_adapter::SendError(*this, std::string("GiveReward_Max : ") + failure.what());
   } catch (...) {
-    max_adapter::SendError("GiveReward_Max : unknown failure");
+    max_adapter::SendError(*this, "GiveReward_Max : unknown failure");
   }
   ads->RewardedVideoCallBack.RemoveAllListeners();
 }

@@ -96,10 +96,12 @@ TEST(MaxManager, StartUpGivesTheKeyLogsTheIdentifierAndRegistersATestDeviceOnlyW
     EXPECT_THAT(rig.sdk.Calls(), ElementsAreArray(c.calls));
     EXPECT_EQ(rig.sdk.SdkKey(), kSdkKey);
     const std::vector<std::string> logs = rig.NewLogs();
-    if (c.gad_line.empty())
-      EXPECT_THAT(logs, IsEmpty());
-    else
-      EXPECT_THAT(logs, ElementsAre(c.gad_line));
+    // Every caught failure is also the tagged log's error line, written
+    // whatever the log switch says.
+    std::vector<std::string> expected_logs;
+    if (!c.gad_line.empty()) expected_logs.push_back(c.gad_line);
+    for (const std::string& report : c.reports) expected_logs.push_back("Error In : " + report.substr(6));
+    EXPECT_THAT(logs, ElementsAreArray(expected_logs));
     EXPECT_THAT(rig.analytics->lines, ElementsAreArray(c.reports));
     EXPECT_FALSE(PluginsInitializerScript::MaxMediationIsInitialized) << "not started before the started event";
     EXPECT_EQ(rig.sdk.Subscriptions(device::MaxAdFormat::Banner), 0u);
