@@ -182,6 +182,8 @@ class SimAdMob::BannerView : public device::AdMobBannerView, public std::enable_
   void SetPosition(device::AdMobAdPosition position) override {
     SimAdMob* network = Network();
     if (!network) return;
+    position_ = position;
+    corner_.reset();
     network->Trace(ad::kBanner, {{field::kFormat, Text(format_)},
                                  {field::kAction, Text(ad::kMove)},
                                  {field::kPosition, Text(device::AdMobAdPositionName(position))},
@@ -192,6 +194,7 @@ class SimAdMob::BannerView : public device::AdMobBannerView, public std::enable_
   void SetPosition(int32_t x, int32_t y) override {
     SimAdMob* network = Network();
     if (!network) return;
+    corner_ = std::pair{x, y};
     network->Trace(ad::kBanner, {{field::kFormat, Text(format_)},
                                  {field::kAction, Text(ad::kMove)},
                                  {field::kX, int64_t{x}},
@@ -209,6 +212,7 @@ class SimAdMob::BannerView : public device::AdMobBannerView, public std::enable_
   }
 
   void Created(SimAdMob& network, device::AdMobAdPosition position) {
+    position_ = position;
     network.Trace(ad::kBanner, {{field::kFormat, Text(format_)},
                                 {field::kAction, Text(ad::kCreate)},
                                 {field::kPosition, Text(device::AdMobAdPositionName(position))},
@@ -216,6 +220,9 @@ class SimAdMob::BannerView : public device::AdMobBannerView, public std::enable_
                                 {field::kHeight, int64_t{size_.height}},
                                 {field::kShown, true}});
   }
+
+ bool Destroyed() const { return destroyed_; }
+  BannerState State() const { return {format_, size_, position_, corner_, visible_, loaded_}; }
 
  private:
   SimAdMob* Network() const {
@@ -252,6 +259,8 @@ class SimAdMob::BannerView : public device::AdMobBannerView, public std::enable_
   bool loaded_ = false;
   bool destroyed_ = false;
   bool paid_this_show_ = false;
+  device::AdMobAdPosition position_ = device::AdMobAdPosition::Bottom;
+  std::optional<std::pair<int32_t, int32_t>> corner_;
 };
 
 // ---------------------------------------------------------------- the network
@@ -362,7 +371,16 @@ std::shared_ptr<device::AdMobBannerView> SimAdMob::CreateBannerView(const std::s
                                                                      device::AdMobAdPosition position) {
   auto view = std::make_shared<BannerView>(alive_, size);
   view->Created(*this, position);
+  std::erase_if(views_, [](const std::weak_ptr<BannerView>& v) { return v.expired(); });
+  views_.push_back(view);
   return view;
+}
+
+std::vector<SimAdMob::BannerState> SimAdMob::BannerViews() const {
+  std::vector<BannerState> out;
+  for (const std::weak_ptr<BannerView>& weak : views_)
+    if (std::shared_ptr<BannerView> view = weak.lock(); view && !view->Destroyed()) out.push_back(view->State());
+  return out;
 }
 
 device::AdMobAdSize SimAdMob::FullWidthAdaptiveBannerSize() {

@@ -2,8 +2,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/device/admob_sdk.h"
 #include "platform/sim/sim_ad_network.h"
@@ -50,6 +53,17 @@ class SimAdMob : public device::AdMobSdk, public SimAdNetwork {
   bool EventsOnMainThread() const { return main_thread_; }
   bool Started() const { return started_; }
   int StartCalls() const { return start_calls_; }
+  // A banner view the app holds and has not destroyed, as the phone has it.
+  struct BannerState {
+    std::string_view format;
+    device::AdMobAdSize size;
+    device::AdMobAdPosition position = device::AdMobAdPosition::Bottom;
+    std::optional<std::pair<int32_t, int32_t>> corner;  // placed by its top-left corner, dp
+    bool visible = false;
+    bool loaded = false;
+  };
+  // Oldest first.
+  std::vector<BannerState> BannerViews() const;
 
   // The trace's name of a full-screen format, and of a banner view's size.
   static std::string_view FormatName(device::AdMobFormat format) { return device::AdMobFormatName(format); }
@@ -77,6 +91,7 @@ class SimAdMob : public device::AdMobSdk, public SimAdNetwork {
   bool started_ = false;
   int start_calls_ = 0;
   std::map<std::string, Paid, std::less<>> paid_;
+  std::vector<std::weak_ptr<BannerView>> views_;
 };
 
 }  // namespace sim

@@ -284,7 +284,7 @@ std::function<void()> SimMax::PaidDelivery(MaxAdFormat format, const std::string
 void SimMax::CreateView(MaxAdFormat format, const std::string& ad_unit, device::MaxAdViewPosition position) {
   View& view = views_[Key{format, ad_unit}];
   const auto [width, height] = DefaultSize(format);
-  view = View{position, width, height, false, false, false, next_generation_++};
+  view = View{position, width, height, false, false, false, next_generation_++, {}, false};
   Trace(ad::kBanner, {{field::kFormat, Text(FormatName(format))},
                       {field::kAction, Text(ad::kCreate)},
                       {field::kPosition, Text(device::MaxAdViewPositionName(position))},
@@ -305,7 +305,10 @@ void SimMax::SetBannerExtraParameter(const std::string& ad_unit, const std::stri
 
 void SimMax::SetBannerWidth(const std::string& ad_unit, float width) {
   auto it = views_.find(Key{MaxAdFormat::Banner, ad_unit});
-  if (it != views_.end()) it->second.width = width;
+  if (it != views_.end()) {
+    it->second.width = width;
+    it->second.width_set = true;
+  }
   Trace(ad::kSetting, {{field::kFormat, Text(ad::kBannerFormat)},
                        {field::kName, Text("width")},
                        {field::kValue, static_cast<double>(width)}});
@@ -328,7 +331,10 @@ void SimMax::ShowView(MaxAdFormat format, const std::string& ad_unit, bool show)
 
 void SimMax::MoveView(MaxAdFormat format, const std::string& ad_unit, device::MaxAdViewPosition position) {
   auto it = views_.find(Key{format, ad_unit});
-  if (it != views_.end()) it->second.position = position;
+  if (it != views_.end()) {
+    it->second.position = position;
+    it->second.corner.reset();
+  }
   const auto [width, height] = it != views_.end() ? std::pair{it->second.width, it->second.height} : DefaultSize(format);
   Trace(ad::kBanner, {{field::kFormat, Text(FormatName(format))},
                       {field::kAction, Text(ad::kMove)},
@@ -339,6 +345,7 @@ void SimMax::MoveView(MaxAdFormat format, const std::string& ad_unit, device::Ma
 
 void SimMax::MoveView(MaxAdFormat format, const std::string& ad_unit, float x, float y) {
   auto it = views_.find(Key{format, ad_unit});
+  if (it != views_.end()) it->second.corner = std::pair{x, y};
   const auto [width, height] = it != views_.end() ? std::pair{it->second.width, it->second.height} : DefaultSize(format);
   Trace(ad::kBanner, {{field::kFormat, Text(FormatName(format))},
                       {field::kAction, Text(ad::kMove)},
@@ -367,6 +374,14 @@ bool SimMax::ViewLoaded(MaxAdFormat format, const std::string& ad_unit) const {
 float SimMax::ViewWidth(MaxAdFormat format, const std::string& ad_unit) const {
   auto it = views_.find(Key{format, ad_unit});
   return it != views_.end() ? it->second.width : 0;
+}
+
+std::vector<SimMax::ViewState> SimMax::Views() const {
+  std::vector<ViewState> out;
+  for (const auto& [key, view] : views_)
+    out.push_back({key.first, view.position, view.corner, view.width, view.height, view.width_set, view.shown,
+                   view.loaded});
+  return out;
 }
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,6 +91,17 @@ class SimMax : public device::MaxSdk, public SimAdNetwork {
   bool ViewShown(device::MaxAdFormat format, const std::string& ad_unit) const;
   bool ViewLoaded(device::MaxAdFormat format, const std::string& ad_unit) const;
   float ViewWidth(device::MaxAdFormat format, const std::string& ad_unit) const;
+  // Every banner and medium rectangle made, as the phone has it.
+  struct ViewState {
+    device::MaxAdFormat format = device::MaxAdFormat::Banner;
+    device::MaxAdViewPosition position = device::MaxAdViewPosition::TopCenter;
+    std::optional<std::pair<float, float>> corner;  // placed by its top-left corner, dp
+    float width = 0, height = 0;
+    bool width_set = false;  // by SetBannerWidth; MAX's banner is as wide as the screen until then
+    bool shown = false;
+    bool loaded = false;
+  };
+  std::vector<ViewState> Views() const;
 
   // The trace's name of a format (a medium rectangle is a square banner).
   static std::string_view FormatName(device::MaxAdFormat format);
@@ -108,6 +120,8 @@ class SimMax : public device::MaxSdk, public SimAdNetwork {
     bool loaded = false;
     bool paid_this_show = false;
     uint64_t generation = 0;  // a new CreateBanner on the unit starts a new view
+    std::optional<std::pair<float, float>> corner;
+    bool width_set = false;
   };
   using Key = std::pair<device::MaxAdFormat, std::string>;
 

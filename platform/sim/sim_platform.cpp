@@ -21,6 +21,7 @@ SimPlatform::SimPlatform(engine::World& world)
       ad_user_(world),
       admob_(world, ad_user_),
       max_(world, ad_user_),
+      ad_screen_(world, ad_user_, admob_, max_),
       game_analytics_(world),
       firebase_(world) {
   engine::Services& services = world_.GetServices();
@@ -30,6 +31,7 @@ SimPlatform::SimPlatform(engine::World& world)
   services.Set<device::AppMetrica>(&app_metrica_);
   services.Set<device::AdMobSdk>(&admob_);
   services.Set<device::MaxSdk>(&max_);
+  services.Set<device::AdScreen>(&ad_screen_);
   services.Set<device::GameAnalyticsSdk>(&game_analytics_);
   services.Set<device::FirebaseApp>(&firebase_);
 }
@@ -42,6 +44,7 @@ SimPlatform::~SimPlatform() {
   Unregister<device::AppMetrica>(services, &app_metrica_);
   Unregister<device::AdMobSdk>(services, &admob_);
   Unregister<device::MaxSdk>(services, &max_);
+  Unregister<device::AdScreen>(services, &ad_screen_);
   Unregister<device::GameAnalyticsSdk>(services, &game_analytics_);
   Unregister<device::FirebaseApp>(services, &firebase_);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/world.h"
 #include "platform/sim/sim_ad_network.h"
+#include "platform/sim/sim_ad_screen.h"
 #include "platform/sim/sim_admob.h"
 #include "platform/sim/sim_haptics.h"
 #include "platform/sim/sim_java_bridge.h"
@@ -28,6 +29,7 @@ class SimPlatform {
   SimAdUser& AdUser() { return ad_user_; }
   SimAdMob& AdMob() { return admob_; }
   SimMax& Max() { return max_; }
+  SimAdScreen& AdScreen() { return ad_screen_; }
   SimGameAnalytics& GameAnalytics() { return game_analytics_; }
   SimFirebase& Firebase() { return firebase_; }
   const SimJavaBridge& Java() const { return java_; }
@@ -44,6 +46,7 @@ class SimPlatform {
   SimAdUser ad_user_;
   SimAdMob admob_;
   SimMax max_;
+  SimAdScreen ad_screen_;
   SimGameAnalytics game_analytics_;
   SimFirebase firebase_;
 };

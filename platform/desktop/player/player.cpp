@@ -25,6 +25,7 @@
 #include "platform/desktop/render/art.h"
 #include "platform/desktop/render/scene_renderer.h"
 #include "platform/desktop/render/text_renderer.h"
+#include "platform/device/ad_screen.h"
 #include "platform/engine/shown_input.h"
 
 namespace desktop {
@@ -240,7 +241,10 @@ void Player::Present(const engine::World& world, bool in_background) {
     DrawPermissionPrompt(*canvas_, text_.get(), trace_->OpenQuestions().front(), input_->PromptPressed());
   if (input_->StatsShown()) DrawStatsOverlay(*canvas_, text_.get(), stats_);
   if (input_->HelpShown()) DrawHelpOverlay(*canvas_, text_.get());
-  if (in_background) DrawNotice(*canvas_, text_.get(), "In the background - P to come back");
+  if (in_background)
+    DrawNotice(*canvas_, text_.get(), "In the background - P to come back");
+  else if (const std::string_view note = input_->Note(Seconds()); !note.empty())
+    DrawNotice(*canvas_, text_.get(), note);
 
   SDL_UpdateTexture(texture_.get(), nullptr, canvas_->Pixels().data(), canvas_->Width() * 4);
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
@@ -287,6 +291,8 @@ int Player::Run() {
   trace.on_torch = [this](bool on) { feel_.Torch(on, Seconds()); };
   {
     engine::World& world = session_.StartWorld(trace);
+    // The adverts wait for the person at the window: no script closes them.
+    if (device::AdScreen* ads = world.GetServices().Get<device::AdScreen>()) ads->SetPersonActs(true);
     {
       // The session's simulated services stand in for the phone's, as
       // headless; sound, which a person hears, is real.
@@ -319,6 +325,7 @@ int Player::Run() {
           continue;
         }
         const double begin = Seconds();
+        input_->Adverts().Frame();
         acceleration_.SetSensorReading(ReadAccelerometer());
         world.SetAcceleration(acceleration_.Next(input_->Shaking(begin)));
         render_seconds_ = 0;

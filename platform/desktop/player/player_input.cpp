@@ -9,6 +9,8 @@ namespace desktop {
 namespace {
 // Fingers carry SDL's ids; the mouse takes one no finger will have.
 constexpr PointerRouter::PointerId kMousePointer = std::numeric_limits<PointerRouter::PointerId>::min();
+// How long a switch's note stays on the screen, real seconds.
+constexpr double kNoteSeconds = 1.5;
 }  // namespace
 
 void PlayerInput::Post(std::vector<PointerAction> actions) {
@@ -41,6 +43,14 @@ bool PlayerInput::Prompt(bool down, engine::Vec2 at) {
   return true;
 }
 
+bool PlayerInput::Advert(bool down, engine::Vec2 at) {
+  // A press on an advert lets go of the touches already on the app's
+  // controls, as the network's view comes over them.
+  if (!ads_.Pointer(down, at)) return false;
+  if (down) Post(pointers_.CancelAll());
+  return true;
+}
+
 void PlayerInput::SetBackground(bool by_key, bool on) {
   const bool was = InBackground();
   (by_key ? background_by_key_ : minimised_) = on;
@@ -50,7 +60,7 @@ void PlayerInput::SetBackground(bool by_key, bool on) {
   world_.Pause(InBackground());
 }
 
-void PlayerInput::Key(const SDL_KeyboardEvent& key) {
+void PlayerInput::Key(const SDL_KeyboardEvent& key, double now) {
   const bool down = key.type == SDL_KEYDOWN;
   if (key.keysym.sym == SDLK_s) {
     shake_key_ = down;
@@ -76,6 +86,12 @@ void PlayerInput::Key(const SDL_KeyboardEvent& key) {
       break;
     case SDLK_p:
       SetBackground(true, !background_by_key_);
+      break;
+    case SDLK_a:
+      if (std::string note = ads_.SwitchFill(); !note.empty()) {
+        note_ = std::move(note);
+        note_until_ = now + kNoteSeconds;
+      }
       break;
     case SDLK_n:
       world_.SetReachability(world_.Reachability() == engine::NetworkReachability::NotReachable
@@ -114,7 +130,7 @@ void PlayerInput::Handle(const SDL_Event& event, int window_width, int window_he
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      Key(event.key);
+      Key(event.key, now);
       break;
     case SDL_WINDOWEVENT:
       Window(event.window);
@@ -125,7 +141,7 @@ void PlayerInput::Handle(const SDL_Event& event, int window_width, int window_he
       // press everything twice.
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
       const engine::Vec2 at = ToReference(view, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-      if (Prompt(event.type == SDL_MOUSEBUTTONDOWN, at)) break;
+      if (Prompt(event.type == SDL_MOUSEBUTTONDOWN, at) || Advert(event.type == SDL_MOUSEBUTTONDOWN, at)) break;
       Post(event.type == SDL_MOUSEBUTTONDOWN ? pointers_.Down(world_, kMousePointer, at)
                                              : pointers_.Up(world_, kMousePointer, at));
       break;
@@ -145,7 +161,9 @@ void PlayerInput::Handle(const SDL_Event& event, int window_width, int window_he
       const engine::Vec2 at = ToReference(view, event.tfinger.x * static_cast<float>(window_width),
                                           event.tfinger.y * static_cast<float>(window_height));
       const PointerRouter::PointerId id = event.tfinger.fingerId;
-      if (event.type != SDL_FINGERMOTION && Prompt(event.type == SDL_FINGERDOWN, at)) break;
+      if (event.type != SDL_FINGERMOTION &&
+          (Prompt(event.type == SDL_FINGERDOWN, at) || Advert(event.type == SDL_FINGERDOWN, at)))
+        break;
       if (event.type == SDL_FINGERDOWN) Post(pointers_.Down(world_, id, at));
       if (event.type == SDL_FINGERMOTION) Post(pointers_.Move(world_, id, at));
       if (event.type == SDL_FINGERUP) Post(pointers_.Up(world_, id, at));

@@ -2,6 +2,9 @@
 
 #include <SDL_events.h>
 
+#include <string>
+
+#include "platform/desktop/player/ad_controls.h"
 #include "platform/desktop/player/overlays.h"
 #include "platform/desktop/player/pointer_input.h"
 #include "platform/desktop/player/shake_input.h"
@@ -48,15 +51,22 @@ class PlayerInput {
   bool Shaking(double now) const { return shake_key_ || mouse_shake_.Shaking(now); }
   // Minimised, or sent away with P: the app is paused and no frames run.
   bool InBackground() const { return minimised_ || background_by_key_; }
+  // The adverts over the app, which take the touches that land on them.
+  AdControls& Adverts() { return ads_; }
+  // The short note the last switch asked for (the A key's fill), while it
+  // is shown; empty otherwise.
+  std::string_view Note(double now) const { return now < note_until_ ? std::string_view(note_) : std::string_view(); }
 
  private:
-  void Key(const SDL_KeyboardEvent& key);
+  void Key(const SDL_KeyboardEvent& key, double now);
   void Window(const SDL_WindowEvent& window);
   void SetBackground(bool by_key, bool on);
   void Post(std::vector<PointerAction> actions);
   // A pointer going down or up on the permission dialog; true when the
   // dialog took it.
   bool Prompt(bool down, engine::Vec2 at);
+  // The same for the adverts over the app.
+  bool Advert(bool down, engine::Vec2 at);
 
   engine::World& world_;
   PermissionPrompts* permissions_;
@@ -71,6 +81,9 @@ class PlayerInput {
   bool reduce_flashing_ = false;
   PromptButton prompt_pressed_ = PromptButton::kNone;
   bool prompt_held_ = false;  // a pointer went down on the dialog and is not up yet
+  AdControls ads_{world_};
+  std::string note_;
+  double note_until_ = 0;
 };
 
 }  // namespace desktop

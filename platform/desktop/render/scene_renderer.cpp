@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "platform/desktop/player/viewport.h"
+#include "platform/desktop/render/ad_layer.h"
 #include "platform/desktop/render/draw_order.h"
+#include "platform/device/ad_screen.h"
 #include "platform/device/image_effects.h"
 #include "platform/engine/media.h"
 #include "platform/engine/widgets.h"
@@ -503,6 +505,34 @@ class Pass {
     }
   }
 
+  // What the ad networks draw over the app: their views are the phone's,
+  // not the app's, so they neither shake nor zoom with it.
+  void Adverts(const device::AdScreen& screen) {
+    paints_.clear();
+    PaintAdverts(screen, paints_);
+    for (AdPaint& paint : paints_) {
+      const Box box{map_.x + paint.box.x * map_.scale, map_.y + paint.box.y * map_.scale, paint.box.width * map_.scale,
+                    paint.box.height * map_.scale};
+      switch (paint.kind) {
+        case AdPaint::Kind::kPicture: {
+          PictureDraw how = Placed(box, 0, 1);
+          how.tint = paint.color;
+          Picture(paint.what, how);
+          break;
+        }
+        case AdPaint::Kind::kFill:
+          Fill(box, paint.color);
+          break;
+        case AdPaint::Kind::kText:
+          if (!text_) break;
+          Emit(box.y, box.y + box.h,
+               [this, text = std::move(paint.what), box, px = paint.text_px * map_.scale, color = paint.color,
+                align = paint.align] { text_->Draw(canvas_, text, box.x, box.y, box.w, box.h, px, align, color, 1); });
+          break;
+      }
+    }
+  }
+
   void TorchGlow(float glow) {
     glow = Clamp01(glow);
     if (glow <= 0) return;
@@ -765,6 +795,7 @@ class Pass {
   std::vector<Step> steps_;
   Rows rows_{0, 0};  // the band being drawn
   bool reduce_flashing_ = false;
+  std::vector<AdPaint> paints_;
 };
 
 }  // namespace
@@ -822,6 +853,7 @@ void SceneRenderer::Render(const engine::World& world, Canvas& canvas, const Ove
       if (filter->Enabled()) pass.Weather(*filter);
   for (const GameObject* layer : layers) pass.Tree(*layer, {}, Backdrop(*layer));
   for (const GameObject* layer : order.survivors) pass.Tree(*layer, {});
+  if (const device::AdScreen* ads = world.GetServices().Get<device::AdScreen>()) pass.Adverts(*ads);
   pass.TorchGlow(overlays.torch_glow);
 
   // The bars go on last: a shake or a widget past the frame's edge stays
