@@ -33,7 +33,7 @@ const std::vector<KeyHelp>& PlayerKeys() {
       {"G / R", "allow / deny what the phone asks"},
       {"N", "network off / on"},
       {"P", "to the background and back"},
-      {"A", "ad fill off / on (the simulated ad networks)"},
+      {"A", "adverts: fill off / on"},
       {"F", "reduce flashing: fewer, softer flashes"},
       {"F1", "this help"},
       {"F2", "frame times"},

@@ -108,12 +108,10 @@ void PaintFullScreen(const device::FullScreenAdvert& advert, std::vector<AdPaint
   Picture(out, kAdActionArt, at.action, kWhite);
   Text(out, "INSTALL", at.action, 60, kInk);
   if (advert.rewarded) {
-    // The countdown stands beside the close control once that is up, so
-    // the person sees the reward is theirs.
-    Rect pill = at.countdown;
-    if (CloseOffered(advert)) pill.width = at.close.x - pill.x - 20;
-    Picture(out, kAdActionArt, pill, {0, 0, 0, 0.55f});
-    Text(out, RewardCountdownText(advert), pill, 40, kWhite);
+    // The countdown stays under the close control once that is up, so the
+    // person sees the reward is theirs.
+    Picture(out, kAdActionArt, at.countdown, {0, 0, 0, 0.55f});
+    Text(out, RewardCountdownText(advert), at.countdown, 40, kWhite);
   }
   if (CloseOffered(advert)) Picture(out, kAdCloseArt, at.close, kWhite);
 }
@@ -135,9 +133,9 @@ const FullScreenAdLayout& FullScreenAdParts() {
   static const FullScreenAdLayout layout{
       .screen = {0, 0, engine::kReferenceWidth, engine::kReferenceHeight},
       .badge = {48, 64, 96, 60},
-      .title = {168, 58, 560, 72},
+      .title = {168, 58, 740, 72},
       .close = {948, 52, 88, 88},
-      .countdown = {700, 60, 336, 76},
+      .countdown = {636, 190, 400, 76},
       .creative = {290, 500, 500, 500},
       .headline = {90, 1080, 900, 130},
       .tagline = {90, 1220, 900, 80},

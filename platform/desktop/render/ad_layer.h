@@ -33,7 +33,7 @@ struct FullScreenAdLayout {
   engine::Rect badge;      // the "Ad" mark
   engine::Rect title;      // the network and the kind of advert
   engine::Rect close;      // the close control: drawn there, touched there
-  engine::Rect countdown;  // a rewarded advert's time to its reward, where the close control will be
+  engine::Rect countdown;  // a rewarded advert's time to its reward, under the close control
   engine::Rect creative;   // the advertised thing's picture
   engine::Rect headline, tagline;
   engine::Rect action;     // the advertiser's button (it takes no touch)
