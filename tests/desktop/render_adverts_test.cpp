@@ -146,7 +146,9 @@ TEST(AdLayer, TheCloseControlIsUpAtOnceOnAPlainAdvertAndAfterTheRewardOnARewarde
   for (const Case& c : cases) {
     EXPECT_EQ(CloseOffered(c.advert), c.close) << c.what;
     EXPECT_EQ(CloseControl(c.advert).has_value(), c.close) << c.what;
-    if (c.close) EXPECT_EQ(*CloseControl(c.advert), FullScreenAdParts().close) << c.what;
+    if (c.close) {
+      EXPECT_EQ(*CloseControl(c.advert), FullScreenAdParts().close) << c.what;
+    }
     EXPECT_EQ(RewardCountdownText(c.advert), c.countdown) << c.what;
   }
 }
@@ -191,7 +193,7 @@ TEST(AdLayer, EachAdvertCarriesTheAdMarkAndItsNetworksName) {
   std::vector<std::string> texts;
   for (const AdPaint& p : paints)
     if (p.kind == AdPaint::Kind::kText) texts.push_back(p.what);
-  EXPECT_THAT(texts, ElementsAre("Ad", "AdMob test ad", "Armory Pro - Every weapon, no waiting", "OPEN",  //
+  EXPECT_THAT(texts, ElementsAre("Ad", "AdMob test ad", "Every weapon, no waiting", "OPEN",  //
                                  "Ad", "AppLovin MAX test ad", "Armory Pro", "Every weapon, no waiting", "INSTALL",
                                  "Ad", "AppLovin MAX - Rewarded video", "Armory Pro",
                                  "A test advert from the simulated network", "INSTALL", "Reward in 3 s"));

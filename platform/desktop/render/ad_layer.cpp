@@ -84,12 +84,12 @@ void PaintBanner(const device::ShownBanner& banner, std::vector<AdPaint>& out) {
   }
   const float w = r.width, h = r.height;
   Picture(out, kBannerArt, r, tint);
-  Picture(out, kAdEmblemArt, {r.x + h * 0.14f, r.y + h * 0.12f, h * 0.76f, h * 0.76f}, tint);
+  // The mark in the corner, the emblem clear of it.
   Badge(out, {r.x, r.y, h * 0.5f, h * 0.3f});
-  const float text_x = r.x + h * 1.05f, text_w = w * 0.72f - h * 1.05f;
+  Picture(out, kAdEmblemArt, {r.x + h * 0.56f, r.y + h * 0.12f, h * 0.76f, h * 0.76f}, tint);
+  const float text_x = r.x + h * 1.45f, text_w = w * 0.73f - h * 1.45f;
   Text(out, network + " test ad", {text_x, r.y + h * 0.1f, text_w, h * 0.42f}, h * 0.3f, kWhite, Align::Left);
-  Text(out, std::string(kHeadline) + " - " + std::string(kTagline), {text_x, r.y + h * 0.52f, text_w, h * 0.36f},
-       h * 0.22f, kSoftWhite, Align::Left);
+  Text(out, std::string(kTagline), {text_x, r.y + h * 0.52f, text_w, h * 0.36f}, h * 0.22f, kSoftWhite, Align::Left);
   const Rect action{r.x + w * 0.75f, r.y + h * 0.22f, w * 0.22f, h * 0.56f};
   Picture(out, kAdActionArt, action, kWhite);
   Text(out, "OPEN", action, h * 0.26f, kInk);
