@@ -193,7 +193,7 @@ TEST(AdLayer, EachAdvertCarriesTheAdMarkAndItsNetworksName) {
   std::vector<std::string> texts;
   for (const AdPaint& p : paints)
     if (p.kind == AdPaint::Kind::kText) texts.push_back(p.what);
-  EXPECT_THAT(texts, ElementsAre("Ad", "AdMob test ad", "Every weapon, no waiting", "OPEN",  //
+  EXPECT_THAT(texts, ElementsAre("Ad", "Armory Pro", "AdMob test ad", "OPEN",  //
                                  "Ad", "AppLovin MAX test ad", "Armory Pro", "Every weapon, no waiting", "INSTALL",
                                  "Ad", "AppLovin MAX - Rewarded video", "Armory Pro",
                                  "A test advert from the simulated network", "INSTALL", "Reward in 3 s"));

@@ -88,8 +88,8 @@ void PaintBanner(const device::ShownBanner& banner, std::vector<AdPaint>& out) {
   Badge(out, {r.x, r.y, h * 0.5f, h * 0.3f});
   Picture(out, kAdEmblemArt, {r.x + h * 0.56f, r.y + h * 0.12f, h * 0.76f, h * 0.76f}, tint);
   const float text_x = r.x + h * 1.45f, text_w = w * 0.73f - h * 1.45f;
-  Text(out, network + " test ad", {text_x, r.y + h * 0.1f, text_w, h * 0.42f}, h * 0.3f, kWhite, Align::Left);
-  Text(out, std::string(kTagline), {text_x, r.y + h * 0.52f, text_w, h * 0.36f}, h * 0.22f, kSoftWhite, Align::Left);
+  Text(out, std::string(kHeadline), {text_x, r.y + h * 0.1f, text_w, h * 0.42f}, h * 0.3f, kWhite, Align::Left);
+  Text(out, network + " test ad", {text_x, r.y + h * 0.52f, text_w, h * 0.36f}, h * 0.21f, kSoftWhite, Align::Left);
   const Rect action{r.x + w * 0.75f, r.y + h * 0.22f, w * 0.22f, h * 0.56f};
   Picture(out, kAdActionArt, action, kWhite);
   Text(out, "OPEN", action, h * 0.26f, kInk);
@@ -101,7 +101,7 @@ void PaintFullScreen(const device::FullScreenAdvert& advert, std::vector<AdPaint
   Picture(out, kFullScreenArt, at.screen, tint);
   Badge(out, at.badge);
   Text(out, std::string(NetworkTitle(advert.network)) + " - " + std::string(FormatTitle(advert.format)), at.title,
-       44, kWhite, Align::Left);
+       40, kWhite, Align::Left);
   Picture(out, kAdEmblemArt, at.creative, tint);
   Text(out, std::string(kHeadline), at.headline, 96, kWhite);
   Text(out, "A test advert from the simulated network", at.tagline, 42, kSoftWhite);
@@ -135,7 +135,7 @@ const FullScreenAdLayout& FullScreenAdParts() {
       .badge = {48, 64, 96, 60},
       .title = {168, 58, 740, 72},
       .close = {948, 52, 88, 88},
-      .countdown = {636, 190, 400, 76},
+      .countdown = {596, 190, 440, 76},
       .creative = {290, 500, 500, 500},
       .headline = {90, 1080, 900, 130},
       .tagline = {90, 1220, 900, 80},
