@@ -61,12 +61,9 @@ TEST_P(AppBadAds, StopsWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     App, AppBadAds,
     ::testing::Values(
-        BadAds{"launch\nads begin",
-               "t.scn:2: unknown ads step 'begin'; expected ads start [admob|max] or ads show KIND [WHERE]\n"},
+        BadAds{"launch\nads begin", "t.scn:2: unknown ads step 'begin'; expected ads start [admob|max]\n"},
         BadAds{"launch\nads start adsense", "t.scn:2: unknown ad network 'adsense'; expected ads start [admob|max]\n"},
-        BadAds{"launch\nads",
-               "t.scn:2: ads takes 1 to 3 words after it, found 0; expected ads start [admob|max] or ads show KIND "
-               "[WHERE]\n"},
+        BadAds{"launch\nads", "t.scn:2: ads takes 1 or 2 words after it, found 0; expected ads start [admob|max]\n"},
         BadAds{"ads start\nlaunch", "t.scn:1: ads before launch; expected launch first\n"}));
 
 }  // namespace
