@@ -414,6 +414,50 @@ TEST_F(RewardedOnThePhone, NoRewardComesWhileTheScriptedViewerWatches) {
   EXPECT_THAT(trace_.OfType("ad_person"), IsEmpty()) << "the countdown is the script's, not the person's";
 }
 
+// The window's clicks: on an advert they reach the advert, never the app's
+// control under it.
+TEST(AdControls, TheWindowsClicksReachTheAdvertAndNotTheAppUnderIt) {
+  engine::World world;
+  sim::SimPlatform phone(world);
+  phone.AdScreen().SetPersonActs(true);
+  std::vector<std::string> heard;
+  engine::GameObject& screen = world.CreateObject("Screen");
+  screen.AddComponent<engine::RectTransform>(Rect{0, 0, 1080, 1920});
+  const Rect close = FullScreenAdParts().close;
+  engine::GameObject& under = world.CreateObject("UnderTheClose", &screen);
+  under.AddComponent<engine::RectTransform>(Rect{close.x - 20, close.y - 20, close.width + 40, close.height + 40});
+  under.AddComponent<engine::Button>().onClick.AddListener([&] { heard.push_back("under the close"); });
+  PlayerInput input(world, nullptr);
+  auto click = [&](float x, float y) {
+    constexpr float kScale = 450.0f / 1080.0f;
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = static_cast<Sint32>(x * kScale);
+      e.button.y = static_cast<Sint32>(y * kScale);
+      input.Handle(e, 450, 800, 0);
+    }
+    engine::test::RunFrames(world, 1, kFps);
+  };
+  const float cx = close.x + close.width / 2, cy = close.y + close.height / 2;
+
+  phone.Max().LoadInterstitial(kUnit);
+  engine::test::RunFrames(world, 18, kFps);
+  phone.Max().ShowInterstitial(kUnit);
+  engine::test::RunFrames(world, 1, kFps);
+  ASSERT_TRUE(phone.AdScreen().FullScreen());
+  click(540, 960);
+  EXPECT_TRUE(phone.AdScreen().FullScreen()) << "only the close control closes it";
+  click(cx, cy);
+  engine::test::RunFrames(world, 1, kFps);
+  EXPECT_FALSE(phone.AdScreen().FullScreen());
+  EXPECT_THAT(heard, IsEmpty());
+  click(cx, cy);
+  engine::test::RunFrames(world, 1, kFps);
+  EXPECT_THAT(heard, ElementsAre("under the close")) << "with the advert gone the app's control is there again";
+}
+
 TEST(AdFillKey, TheAKeySwitchesBothNetworksFillAndSaysSoForAMoment) {
   engine::World world;
   sim::SimPlatform phone(world);
