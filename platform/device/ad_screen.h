@@ -49,8 +49,8 @@ class AdScreen {
   virtual ~AdScreen() = default;
 
   // ---- what is on the screen now
-  // The banner views up with an advert, in the order they were made (the
-  // later drawn over the earlier).
+  // The banner views up with an advert, bottom to top: where two overlap
+  // the later is drawn over the earlier.
   virtual std::vector<ShownBanner> Banners() const = 0;
   virtual std::optional<FullScreenAdvert> FullScreen() const = 0;
 
