@@ -42,7 +42,7 @@ std::string AdControls::SwitchFill() {
   if (!screen) return {};
   const bool on = !screen->Fill();
   screen->SetFill(on);
-  return on ? "Ad fill on - A to switch" : "Ad fill off: loads answer no fill - A to switch";
+  return on ? "Ad fill on: adverts load again" : "Ad fill off: no advert loads";
 }
 
 }  // namespace desktop
