@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <sstream>
+
+#include "app/headless/runner.h"
 #include "platform/desktop/render/canvas.h"
 #include "platform/desktop/render/scene_renderer.h"
 
@@ -126,6 +129,35 @@ TEST_F(RenderPng, SaysInOneLineWhyItCouldNotWrite) {
   EXPECT_FALSE(desktop::WritePng(empty, path, &problem));
   EXPECT_EQ(problem, "cannot save a picture of 0x3 pixels as " + path + "; expected at least 1x1");
   EXPECT_FALSE(fs::exists(path));
+}
+
+// A headless run's pictures draw what the ad networks show, as the window
+// does: the adverts scenario's banner goes up at 4 s, so a picture at 5 s
+// differs from one at 3.5 s in the banner's rectangle, and hardly anywhere
+// else (the screen itself may move a little in between).
+TEST_F(RenderPng, AHeadlessScreenshotShowsTheBannerUp) {
+  armory::headless::RunOptions options;
+  options.scenario_path = (fs::path(ARMORY_SOURCE_DIR) / "tests/scenarios/adverts_on_screen.scn").string();
+  options.screenshots = {{3.5, (dir_ / "before.png").string()}, {5, (dir_ / "banner.png").string()}};
+  std::ostringstream out, err;
+  ASSERT_EQ(armory::headless::RunHeadless(options, out, err), 0) << err.str();
+  const Decoded before = Decode(ReadAll(dir_ / "before.png"));
+  const Decoded banner = Decode(ReadAll(dir_ / "banner.png"));
+  ASSERT_EQ(before.error, "");
+  ASSERT_EQ(banner.error, "");
+  ASSERT_EQ(before.pixels.size(), banner.pixels.size());
+  // MAX's banner with no width set: across the screen, 50 dp at the bottom:
+  // 150 of the reference frame's 1920 rows, 75 of the picture's 960.
+  const uint32_t first_banner_row = banner.height - banner.height * 150 / 1920;
+  int differing_in = 0, differing_out = 0;
+  for (uint32_t y = 0; y < banner.height; ++y)
+    for (uint32_t x = 0; x < banner.width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * banner.width + x) * 4;
+      const bool differs = std::memcmp(&before.pixels[i], &banner.pixels[i], 4) != 0;
+      (y >= first_banner_row ? differing_in : differing_out) += differs;
+    }
+  EXPECT_GT(differing_in, static_cast<int>(banner.width * (banner.height - first_banner_row) * 9 / 10));
+  EXPECT_LT(differing_out, static_cast<int>(banner.width * first_banner_row / 100));
 }
 
 }  // namespace
