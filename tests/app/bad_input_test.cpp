@@ -231,7 +231,12 @@ TEST(AppDemoSummary, SaysWhatTheDemoDidAndWhereTheRestIs) {
   EXPECT_EQ(lines[2], "Screens: Startup, Home (" + std::to_string(homes) + " times).");
   EXPECT_THAT(lines[3], HasSubstr("--verbose"));
   EXPECT_THAT(lines[3], HasSubstr("--trace FILE"));
+  // Where the window is: a display to run it on, or a build that has one.
+#ifdef ARMORY_HAS_DESKTOP
   EXPECT_THAT(lines[3], HasSubstr("display"));
+#else
+  EXPECT_THAT(lines[3], HasSubstr("build with SDL2"));
+#endif
 
   const RunResult verbose = RunBinary({"--headless", "--verbose"}, dir.Path());
   EXPECT_EQ(verbose.code, 0);

@@ -115,7 +115,11 @@ TEST(AppBinary, WithoutADisplaySaysSoAndPlaysTheDemo) {
     run = RunBinary({}, dir.Path());
   }
   EXPECT_EQ(run.code, 0);
+#ifdef ARMORY_HAS_DESKTOP
   EXPECT_EQ(run.err, "armory: no display; playing the demo headless\n");
+#else
+  EXPECT_EQ(run.err, "armory: this build has no window (it was built without SDL2); playing the demo headless\n");
+#endif
   EXPECT_THAT(run.out, HasSubstr("quit"));
 }
 
