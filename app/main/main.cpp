@@ -2,6 +2,7 @@
 // window when there is a display, or a scenario headless.
 #include <unistd.h>
 
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -50,7 +51,13 @@ class WindowSession : public desktop::PlayerSession {
   std::string TraceProblem() const override { return session_.TraceProblem(); }
   std::filesystem::path DataDir() const override { return session_.DataDir(); }
   const std::vector<desktop::ScreenshotAt>& Screenshots() const override { return session_.Screenshots(); }
-  engine::World& StartWorld(engine::TraceSink& sink) override { return session_.StartWorld(&sink); }
+  engine::World& StartWorld(engine::TraceSink& sink) override {
+    engine::World& world = session_.StartWorld(&sink);
+    // The phone's UTC clock is the wall clock here (headless runs start every
+    // run at the same instant, so their traces repeat).
+    world.SetUtcStart(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+    return world;
+  }
   desktop::PermissionPrompts* Permissions() override { return &prompts_; }
   void Launch() override {
     engine::World& world = *session_.World();
