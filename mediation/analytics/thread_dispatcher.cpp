@@ -58,6 +58,11 @@ void ThreadDispatcher::Enqueue(std::function<void()> action) {
   adEventsQueueEmpty.store(false, std::memory_order_seq_cst);
 }
 
+bool ThreadDispatcher::QueueEmpty() {
+  std::lock_guard<ActionQueue> hold(adEventsQueue);
+  return adEventsQueue.Empty();
+}
+
 void ThreadDispatcher::Initialize(engine::World& world) {
   if (isInitialized) return;
   isInitialized = true;

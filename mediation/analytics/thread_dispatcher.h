@@ -36,6 +36,9 @@ class ThreadDispatcher : public engine::Component {
   static void Initialize(engine::World& world);
   // A dispatcher made by Initialize exists and has not been disabled since.
   static bool IsInitialized() { return isInitialized; }
+  // Nothing waits for a drain. Exact once no other thread is enqueuing
+  // (the end of a run); a passing glance otherwise.
+  static bool QueueEmpty();
 
   void LateUpdate() override;
   void OnDisable() override;
