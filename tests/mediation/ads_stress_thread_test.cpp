@@ -150,7 +150,6 @@ enum class Request { kInterstitial, kRewardedVideo, kRewardedInterstitial };
 // whole network's object with its manager and adapters.
 enum class Target { kMaxInterstitial, kMaxRewarded, kAdMobInterstitials, kAdMobRewarded, kAdMobRewardedInterstitial,
                     kAdMobNetwork, kMaxNetwork };
-constexpr int kTargets = 7;
 
 struct WorldPlan {
   int index = 0;
@@ -159,8 +158,13 @@ struct WorldPlan {
   std::vector<sim::AdFault> admob_faults, max_faults;
   // The last cycle runs with this network's close never coming.
   std::optional<std::string_view> never_close_last;
-  std::optional<Target> destroy;
+  // From this cycle on, the first advert shown loses its adapter (or its
+  // whole network) in the middle of its cycle: while it is up, or at a
+  // random moment of the cycle.
+  enum class Loss { kAdapter, kNetwork };
+  std::optional<Loss> destroy;
   int destroy_cycle = -1;
+  bool destroy_while_up = false;
 };
 
 const std::vector<sim::AdFault> kRunFaults = {sim::AdFault::kDuplicateReward, sim::AdFault::kPaidAfterClose,
@@ -185,8 +189,9 @@ WorldPlan PlanWorld(int index, uint64_t run_seed) {
     if (dice.Chance(0.6)) plan.admob_faults.push_back(sim::AdFault::kWorkerThread);
   }
   if (kind == 2) {
-    plan.destroy = static_cast<Target>(dice.Below(kTargets));
-    plan.destroy_cycle = plan.cycles - 1 - dice.Below(30);
+    plan.destroy = dice.Chance(0.7) ? WorldPlan::Loss::kAdapter : WorldPlan::Loss::kNetwork;
+    plan.destroy_cycle = plan.cycles - 40 + dice.Below(20);
+    plan.destroy_while_up = dice.Chance(0.5);
   }
   if (kind == 3) plan.never_close_last = dice.Chance(0.5) ? ad::kAdMob : ad::kMax;
   return plan;
@@ -199,7 +204,9 @@ std::string Describe(const WorldPlan& plan) {
   out << "; max faults:";
   for (sim::AdFault f : plan.max_faults) out << " " << sim::AdFaultName(f);
   if (plan.never_close_last) out << "; never_close last on " << *plan.never_close_last;
-  if (plan.destroy) out << "; destroys target " << static_cast<int>(*plan.destroy) << " in cycle " << plan.destroy_cycle;
+  if (plan.destroy)
+    out << "; destroys " << (*plan.destroy == WorldPlan::Loss::kAdapter ? "an adapter" : "a network") << " from cycle "
+        << plan.destroy_cycle << (plan.destroy_while_up ? " while its advert is up" : "");
   return out.str();
 }
 
@@ -431,9 +438,12 @@ class StressWorld {
     engine::Ref<RewardOwner> owner = MakeOwner(record);
     engine::OwnedCallback callback = CallbackOf(*owner, record);
     // Where the owner goes: before the request, at a random frame of the
-    // cycle (before or after the reward), or not until the cycle is over.
+    // cycle (before or after the reward), when the cycle is over, or not
+    // until the next scene load, so that a stale callback would still find
+    // it there to call.
     const double fate = dice_.Uniform(0, 1);
     const int owner_goes_at = fate < 0.1 ? -1 : fate < 0.5 ? dice_.Below(int(1.2 * kFps)) : -2;
+    const bool owner_stays = fate > 0.85;
     if (owner_goes_at == -1) {
       phone_.world.Destroy(owner->Object());
       Frame();
@@ -441,7 +451,6 @@ class StressWorld {
       ++totals_.owners_gone_before_request;
     }
     const bool reload = dice_.Chance(0.08);
-    const int destroy_at = cycle == plan_.destroy_cycle ? dice_.Below(int(1.0 * kFps)) : -1;
 
     Ask(kind, std::move(callback));
     if (::testing::Test::HasFailure()) return false;
@@ -466,6 +475,14 @@ class StressWorld {
                                                                                           : std::nullopt;
     }
 
+    // This cycle's advert may lose its adapter.
+    std::optional<Target> doomed;
+    int destroy_at = -1;
+    if (plan_.destroy && destroying_.empty() && cycle >= plan_.destroy_cycle && first.outcome == "shown") {
+      doomed = TargetOf(first, *plan_.destroy);
+      destroy_at = plan_.destroy_while_up ? -1 : dice_.Below(int(1.0 * kFps));
+    }
+
     bool owner_kept = true, reloaded = false, settled = false;
     const double start = phone_.world.Time();
     for (int frame = 0; phone_.world.Time() - start < kCycleCap; ++frame) {
@@ -474,7 +491,10 @@ class StressWorld {
         owner_kept = false;
         ++totals_.callbacks_with_owner_gone_early;
       }
-      if (frame == destroy_at && plan_.destroy) Destroy(*plan_.destroy);
+      if (doomed && (plan_.destroy_while_up ? phone_.platform.AdUser().OnScreen().has_value() : frame == destroy_at)) {
+        Destroy(*doomed);
+        doomed.reset();
+      }
       if (reload && !reloaded && phone_.platform.AdUser().OnScreen()) {
         phone_.world.LoadScene(kHome);
         reloaded = true;
@@ -509,11 +529,19 @@ class StressWorld {
     }
     totals_.rewards_paid += record->calls;
     ++totals_.outcomes[first.format + " " + first.outcome + (first.network.empty() ? "" : " " + first.network)];
-    if (owner.Get()) phone_.world.Destroy(owner->Object());
+    if (owner.Get() && !owner_stays) phone_.world.Destroy(owner->Object());
     if (second_owner.Get()) phone_.world.Destroy(second_owner->Object());
 
     if (settled) return true;
     return Stuck(first);
+  }
+
+  static Target TargetOf(const RequestNote& request, WorldPlan::Loss loss) {
+    const bool max = request.network == ad::kMax;
+    if (loss == WorldPlan::Loss::kNetwork) return max ? Target::kMaxNetwork : Target::kAdMobNetwork;
+    if (request.format == ad::kInterstitial) return max ? Target::kMaxInterstitial : Target::kAdMobInterstitials;
+    if (request.format == ad::kRewarded) return max ? Target::kMaxRewarded : Target::kAdMobRewarded;
+    return Target::kAdMobRewardedInterstitial;
   }
 
   void Destroy(Target target) {
