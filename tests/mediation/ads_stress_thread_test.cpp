@@ -107,11 +107,15 @@ class StressSink : public engine::TraceSink {
     if (e.type == ads_trace::kAdRequest) {
       requests.push_back({std::string(e.Text(ad::field::kFormat)), std::string(e.Text(ads_trace::field::kOutcome)),
                           std::string(e.Text(ad::field::kNetwork))});
+      story.push_back(std::to_string(e.frame) + " " + requests.back().format + " " + requests.back().outcome);
       return;
     }
     if (e.type == ad::kReward || e.type == ad::kClosed || e.type == ad::kShowFailed || e.type == ad::kShow) {
       const std::string key = Key(e.Text(ad::field::kNetwork), e.Text(ad::field::kFormat));
-      if (e.type == ad::kReward) ++rewards[key];
+      if (e.type == ad::kReward) {
+        ++rewards[key];
+        story.push_back(std::to_string(e.frame) + " reward " + key);
+      }
       if (e.type == ad::kClosed || e.type == ad::kShowFailed) ++ends[key];
       if (e.type == ad::kShowFailed) ++display_failures;
       if (e.type == ad::kShow) ++shows_asked[key];
@@ -136,6 +140,8 @@ class StressSink : public engine::TraceSink {
   // For the whole world.
   std::map<std::string, int> shows_asked;
   int display_failures = 0;
+  // What happened when, for telling two runs apart.
+  std::vector<std::string> story;
   std::vector<std::string> dead_needles;
   std::vector<std::string> lines_after_adapter_gone;
   std::vector<std::string> failures;
@@ -188,10 +194,12 @@ WorldPlan PlanWorld(int index, uint64_t run_seed) {
     }
     if (dice.Chance(0.6)) plan.admob_faults.push_back(sim::AdFault::kWorkerThread);
   }
-  if (kind == 2) {
+  // Half the faulty worlds of the second kind lose an adapter at a random
+  // moment too, which usually lets them go on without it.
+  if (kind == 2 || (kind == 1 && dice.Chance(0.5))) {
     plan.destroy = dice.Chance(0.7) ? WorldPlan::Loss::kAdapter : WorldPlan::Loss::kNetwork;
     plan.destroy_cycle = plan.cycles - 40 + dice.Below(20);
-    plan.destroy_while_up = dice.Chance(0.5);
+    plan.destroy_while_up = kind == 2 && dice.Chance(0.6);
   }
   if (kind == 3) plan.never_close_last = dice.Chance(0.5) ? ad::kAdMob : ad::kMax;
   return plan;
@@ -265,6 +273,14 @@ class StressWorld {
     full_screen_ = {phone_.max->maxIntersititialScript.Get(),   phone_.max->maxRewardedVideoScript.Get(),
                     phone_.admob->intersititialScript.Get(),    phone_.admob->splashInterstitialScript.Get(),
                     phone_.admob->rewardedVideoScript.Get(),    phone_.admob->rewardedInterstitialScript.Get()};
+  }
+
+  // The requests' outcomes and the networks' rewards with their frames,
+  // then how often each reward callback ran.
+  std::vector<std::string> Story() const {
+    std::vector<std::string> out = sink_.story;
+    for (const auto& record : records_) out.push_back("calls " + std::to_string(record->calls));
+    return out;
   }
 
   void Run() {
@@ -665,6 +681,44 @@ TEST(AdsStressThreads, TenThousandAdvertCyclesOnBothNetworksKeepEveryRule) {
           << totals.display_failures << "; raised shows queued " << totals.raised_shows << "; targets destroyed "
           << totals.adapters_destroyed << "; worlds ended with an advert left up " << totals.worlds_left_showing;
   std::cout << summary.str() << std::endl;
+
+  // A run whose dice stopped reaching one of the paths above would pass
+  // without testing it: each must have come up, far more than by chance.
+  EXPECT_GE(totals.cycles, kTotalCycles);
+  for (const char* path : {"interstitial shown max", "interstitial shown admob", "rewarded shown max",
+                           "rewarded shown admob", "rewarded_interstitial shown admob", "interstitial failed max",
+                           "rewarded failed admob"})
+    EXPECT_GE(totals.outcomes[path], 20) << path;
+  EXPECT_GE(totals.rewards_paid, 200);
+  EXPECT_GE(totals.rewards_checked_exactly, 200);
+  EXPECT_GE(totals.owners_gone_before_request, 100);
+  EXPECT_GE(totals.callbacks_with_owner_gone_early, 100);
+  EXPECT_GE(totals.reloads_with_advert_up, 50);
+  EXPECT_GE(totals.refused_while_busy, 20);
+  EXPECT_GE(totals.display_failures, 20);
+  EXPECT_GE(totals.adapters_destroyed, 5);
+  EXPECT_GE(totals.worlds_left_showing, 3);
+}
+
+// A failure found by the run above must be found again by the same seed:
+// two plays of the same worlds tell the same story, frame for frame, worker
+// threads and all.
+TEST(AdsStressThreads, TheSameSeedPlaysTheSameRunAgain) {
+  for (int index : {1, 2, 3}) {
+    WorldPlan plan = PlanWorld(index, RunSeed());
+    plan.cycles = 60;
+    plan.destroy_cycle = plan.destroy ? 30 : -1;
+    SCOPED_TRACE(Describe(plan));
+    Totals totals;
+    std::vector<std::string> stories[2];
+    for (auto& story : stories) {
+      StressWorld world(plan, totals);
+      world.Run();
+      story = world.Story();
+    }
+    EXPECT_GT(stories[0].size(), 60u);
+    EXPECT_EQ(stories[0], stories[1]);
+  }
 }
 
 }  // namespace
