@@ -18,6 +18,7 @@
 #include "mediation/ads/max_manager.h"
 #include "mediation/services/ad_networks_start.h"
 #include "mediation/services/custom_ads_script.h"
+#include "mediation/services/request_time_out.h"
 #include "mediation/services/sdk_manager.h"
 #include "platform/engine/owned_callback.h"
 #include "platform/sim/sim_platform.h"
@@ -56,6 +57,9 @@ class MediationWorld {
     ads = sdk->adsManager.Get();
     facade = CustomAdsScript::Instance.Get();
     RunUntil([this] { return AllLoaded(*ads); }, 120);
+    // The loading pass's time-out timers run out after the answers came
+    // and then remove themselves.
+    RunUntil([this] { return world.FindObjectOfType<RequestTimeOut>() == nullptr; }, 30);
     RunUntil([this] { return platform.AdMob().Pending() == 0 && platform.Max().Pending() == 0; }, 10);
     Seconds(1);
   }
