@@ -136,7 +136,8 @@ void BM_FacadeInterstitialToShown(benchmark::State& state) {
   phone.platform.AdUser().SetBehaviour(sim::AdUserBehaviour::CloseAfter(0.05));
   const InterstitialType type = max ? InterstitialType::Mediation : InterstitialType::Admob;
   auto ready = [&] {
-    const bool loaded = max ? phone.ads->maxAds->IsInterstitialLoaded() : phone.ads->AdmobManager->IsInterstitialLoaded();
+    const bool loaded =
+        max ? phone.ads->maxAds->IsInterstitialLoaded() : phone.ads->AdmobManager->IsInterstitialLoaded();
     return loaded && !AdsManager::IsAdShowing && !phone.platform.AdUser().OnScreen() &&
            phone.platform.AdMob().Pending() == 0 && phone.platform.Max().Pending() == 0 && phone.ads->CanShowAdNow;
   };
@@ -201,7 +202,8 @@ void BM_MediationHourOfPlay(benchmark::State& state) {
       state.ResumeTiming();
       for (int frame = 1; frame <= kFrames; ++frame) {
         phone.world.Frame(bench::kFrameStep);
-        if (frame % 1200 == 0) phone.facade->ShowIntersitial("ReloadWeaponPopUpBtn", InterstitialType::Mediation, true, true);
+        if (frame % 1200 == 0)
+          phone.facade->ShowIntersitial("ReloadWeaponPopUpBtn", InterstitialType::Mediation, true, true);
         if (frame % 3600 == 1800) phone.facade->ShowRewardedVideo("OnGunUnlock2D", engine::OwnedCallback(reward));
         // An advert's first frame on screen is the one it came up in.
         if (const auto up = phone.platform.AdUser().OnScreen(); up && up->seconds_on_screen == 0) ++shown;

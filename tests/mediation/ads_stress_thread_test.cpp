@@ -256,7 +256,9 @@ class StressWorld {
     phone_.LoadAdMob();
     phone_.LoadMax();
     targets_ = {
-        {{phone_.max->maxIntersititialScript.Get()}, {Key(ad::kMax, ad::kInterstitial)}, {"MAX Interstitial", "Max Intersitial"}},
+        {{phone_.max->maxIntersititialScript.Get()},
+         {Key(ad::kMax, ad::kInterstitial)},
+         {"MAX Interstitial", "Max Intersitial"}},
         {{phone_.max->maxRewardedVideoScript.Get()}, {Key(ad::kMax, ad::kRewarded)}, {"MAX Rewarded Video"}},
         {{phone_.admob->intersititialScript.Get(), phone_.admob->splashInterstitialScript.Get()},
          {Key(ad::kAdMob, ad::kInterstitial)},
@@ -266,7 +268,8 @@ class StressWorld {
          {Key(ad::kAdMob, ad::kRewardedInterstitial)},
          {"Admob Rewarded Interstitial", "Admob rewarded interstitial"}},
         {{phone_.admob},
-         {Key(ad::kAdMob, ad::kInterstitial), Key(ad::kAdMob, ad::kRewarded), Key(ad::kAdMob, ad::kRewardedInterstitial)},
+         {Key(ad::kAdMob, ad::kInterstitial), Key(ad::kAdMob, ad::kRewarded),
+          Key(ad::kAdMob, ad::kRewardedInterstitial)},
          {"Admob "}},
         {{phone_.max}, {Key(ad::kMax, ad::kInterstitial), Key(ad::kMax, ad::kRewarded)}, {"MAX ", "Max "}},
     };
@@ -676,8 +679,8 @@ TEST(AdsStressThreads, TenThousandAdvertCyclesOnBothNetworksKeepEveryRule) {
   for (const auto& [what, n] : totals.outcomes) summary << "\n  " << what << ": " << n;
   summary << "\n  rewards given " << totals.rewards_paid << ", counted exactly in " << totals.rewards_checked_exactly
           << " cycles; owners gone before the request " << totals.owners_gone_before_request << ", during the cycle "
-          << totals.callbacks_with_owner_gone_early << "; scene loads with an advert up " << totals.reloads_with_advert_up
-          << "; second requests refused as busy " << totals.refused_while_busy << "; display failures "
+          << totals.callbacks_with_owner_gone_early << "; scene loads with an advert up "
+          << totals.reloads_with_advert_up << "; second requests refused as busy " << totals.refused_while_busy << "; display failures "
           << totals.display_failures << "; raised shows queued " << totals.raised_shows << "; targets destroyed "
           << totals.adapters_destroyed << "; worlds ended with an advert left up " << totals.worlds_left_showing;
   std::cout << summary.str() << std::endl;
