@@ -680,8 +680,8 @@ TEST(AdsStressThreads, TenThousandAdvertCyclesOnBothNetworksKeepEveryRule) {
   summary << "\n  rewards given " << totals.rewards_paid << ", counted exactly in " << totals.rewards_checked_exactly
           << " cycles; owners gone before the request " << totals.owners_gone_before_request << ", during the cycle "
           << totals.callbacks_with_owner_gone_early << "; scene loads with an advert up "
-          << totals.reloads_with_advert_up << "; second requests refused as busy " << totals.refused_while_busy << "; display failures "
-          << totals.display_failures << "; raised shows queued " << totals.raised_shows << "; targets destroyed "
+          << totals.reloads_with_advert_up << "; second requests refused as busy " << totals.refused_while_busy
+          << "; display failures " << totals.display_failures << "; raised shows queued " << totals.raised_shows << "; targets destroyed "
           << totals.adapters_destroyed << "; worlds ended with an advert left up " << totals.worlds_left_showing;
   std::cout << summary.str() << std::endl;
 
