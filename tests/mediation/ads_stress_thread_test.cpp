@@ -677,12 +677,18 @@ TEST(AdsStressThreads, TenThousandAdvertCyclesOnBothNetworksKeepEveryRule) {
   std::ostringstream summary;
   summary << totals.cycles << " cycles in " << totals.worlds << " worlds (seed " << seed << "):";
   for (const auto& [what, n] : totals.outcomes) summary << "\n  " << what << ": " << n;
-  summary << "\n  rewards given " << totals.rewards_paid << ", counted exactly in " << totals.rewards_checked_exactly
-          << " cycles; owners gone before the request " << totals.owners_gone_before_request << ", during the cycle "
-          << totals.callbacks_with_owner_gone_early << "; scene loads with an advert up "
-          << totals.reloads_with_advert_up << "; second requests refused as busy " << totals.refused_while_busy
-          << "; display failures " << totals.display_failures << "; raised shows queued " << totals.raised_shows << "; targets destroyed "
-          << totals.adapters_destroyed << "; worlds ended with an advert left up " << totals.worlds_left_showing;
+  const std::pair<const char*, int> counts[] = {
+      {"rewards given", totals.rewards_paid},
+      {"rewards counted exactly", totals.rewards_checked_exactly},
+      {"owners gone before the request", totals.owners_gone_before_request},
+      {"owners gone during the cycle", totals.callbacks_with_owner_gone_early},
+      {"scene loads with an advert up", totals.reloads_with_advert_up},
+      {"second requests refused as busy", totals.refused_while_busy},
+      {"display failures", totals.display_failures},
+      {"raised shows queued", totals.raised_shows},
+      {"adapters or networks destroyed", totals.adapters_destroyed},
+      {"worlds ended with an advert left up", totals.worlds_left_showing}};
+  for (const auto& [what, n] : counts) summary << "\n  " << what << ": " << n;
   std::cout << summary.str() << std::endl;
 
   // A run whose dice stopped reaching one of the paths above would pass
