@@ -535,14 +535,17 @@ class StressWorld {
     // network either reported a reward or did not.
     const bool rewarded_kind = kind != Request::kInterstitial;
     const std::string key = Key(first.network, first.format);
-    if (rewarded_kind && owner_kept && first.outcome == "shown" && !Gone(key) && settled) {
+    // (A cycle that never settled did so because the advert was never
+    // closed: its reward, if it came, was still due half a second later.)
+    if (rewarded_kind && owner_kept && first.outcome == "shown" && !Gone(key)) {
       record->expected = sink_.rewards[key] > 0 ? 1 : 0;
       EXPECT_EQ(record->calls, *record->expected)
           << key << ": rewards reported " << sink_.rewards[key] << ", closes or failures " << sink_.ends[key];
       ++totals_.rewards_checked_exactly;
     }
-    if (rewarded_kind && first.outcome != "shown" && first.outcome != "failed") {
-      // Nothing was started: the callback was dropped or never taken.
+    if (rewarded_kind && first.outcome != "shown") {
+      // Nothing was started, or the network raised instead of showing: the
+      // callback was dropped, never taken, or waits to be replaced.
       record->expected = 0;
       EXPECT_EQ(record->calls, 0) << first.outcome;
     }
