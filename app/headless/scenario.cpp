@@ -23,6 +23,7 @@ ScenarioWords MakeAppScenarioWords() {
   sim::AddJavaBridgeSteps(words);
   sim::AddPingSteps(words);
   sim::AddAdNetworkSteps(words);
+  sim::AddFirebaseSteps(words);
   // Messages list the steps in the order they came into the language, so a
   // reader of an old message finds it unchanged; newer words fit in by their
   // service.

@@ -1,5 +1,11 @@
 #include "platform/device/outside_services.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
 namespace device {
 
 const char* FirebaseLogLevelName(FirebaseLogLevel level) {
@@ -12,6 +18,94 @@ const char* FirebaseLogLevelName(FirebaseLogLevel level) {
     case FirebaseLogLevel::Assert: return "Assert";
   }
   return "Unknown";
+}
+
+const char* FirebaseDependencyStatusName(FirebaseDependencyStatus status) {
+  switch (status) {
+    case FirebaseDependencyStatus::Available: return "Available";
+    case FirebaseDependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
+    case FirebaseDependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
+    case FirebaseDependencyStatus::UnavailableMissing: return "UnavailableMissing";
+    case FirebaseDependencyStatus::UnavailablePermission: return "UnavailablePermission";
+    case FirebaseDependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
+    case FirebaseDependencyStatus::UnavailableUpdaterequired: return "UnavailableUpdaterequired";
+    case FirebaseDependencyStatus::UnavailableBadCertificate: return "UnavailableBadCertificate";
+    case FirebaseDependencyStatus::UnavailableOther: return "UnavailableOther";
+  }
+  return "Unknown";
+}
+
+const char* FirebaseConsentTypeName(FirebaseConsentType type) {
+  switch (type) {
+    case FirebaseConsentType::AnalyticsStorage: return "analytics_storage";
+    case FirebaseConsentType::AdStorage: return "ad_storage";
+    case FirebaseConsentType::AdUserData: return "ad_user_data";
+    case FirebaseConsentType::AdPersonalization: return "ad_personalization";
+  }
+  return "unknown";
+}
+
+const char* FirebaseFetchStatusName(FirebaseFetchStatus status) {
+  switch (status) {
+    case FirebaseFetchStatus::Success: return "Success";
+    case FirebaseFetchStatus::Failure: return "Failure";
+    case FirebaseFetchStatus::Pending: return "Pending";
+  }
+  return "Unknown";
+}
+
+const char* FirebaseFetchFailureReasonName(FirebaseFetchFailureReason reason) {
+  switch (reason) {
+    case FirebaseFetchFailureReason::Invalid: return "Invalid";
+    case FirebaseFetchFailureReason::Throttled: return "Throttled";
+    case FirebaseFetchFailureReason::Error: return "Error";
+  }
+  return "Unknown";
+}
+
+const char* FirebaseValueSourceName(FirebaseValueSource source) {
+  switch (source) {
+    case FirebaseValueSource::Static: return "static";
+    case FirebaseValueSource::Remote: return "remote";
+    case FirebaseValueSource::Default: return "default";
+  }
+  return "unknown";
+}
+
+bool FirebaseConfigValue::BooleanValue() const {
+  std::string lower(raw);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* yes : {"1", "true", "t", "yes", "y", "on"})
+    if (lower == yes) return true;
+  return false;
+}
+
+double FirebaseConfigValue::DoubleValue() const {
+  double out = 0;
+  const char* end = raw.data() + raw.size();
+  const auto [at, ec] = std::from_chars(raw.data(), end, out);
+  if (ec != std::errc() || at != end || !std::isfinite(out)) return 0;
+  return out;
+}
+
+int64_t FirebaseConfigValue::LongValue() const {
+  int64_t out = 0;
+  const char* end = raw.data() + raw.size();
+  const auto [at, ec] = std::from_chars(raw.data(), end, out);
+  if (ec != std::errc() || at != end) return 0;
+  return out;
+}
+
+std::string FirebaseDefaultText(const FirebaseDefault& value) {
+  if (const bool* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
+  if (const int64_t* i = std::get_if<int64_t>(&value)) return std::to_string(*i);
+  if (const double* d = std::get_if<double>(&value)) {
+    // The shortest text that reads back as the same number.
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *d);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+  }
+  return std::get<std::string>(value);
 }
 
 }  // namespace device

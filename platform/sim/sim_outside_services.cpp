@@ -32,9 +32,4 @@ void SimGameAnalytics::SetVerboseLogBuild(bool enabled) {
   Setting(world_, "GameAnalytics", "verbose_log_build", enabled);
 }
 
-void SimFirebase::SetLogLevel(device::FirebaseLogLevel level) {
-  level_ = level;
-  Setting(world_, "Firebase", "log_level", device::FirebaseLogLevelName(level));
-}
-
 }  // namespace sim

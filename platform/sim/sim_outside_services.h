@@ -34,15 +34,4 @@ class SimGameAnalytics : public device::GameAnalyticsSdk {
   bool info_build_ = false, info_editor_ = false, verbose_build_ = false;
 };
 
-class SimFirebase : public device::FirebaseApp {
- public:
-  explicit SimFirebase(engine::World& world) : world_(world) {}
-  void SetLogLevel(device::FirebaseLogLevel level) override;
-  device::FirebaseLogLevel LogLevel() const { return level_; }
-
- private:
-  engine::World& world_;
-  device::FirebaseLogLevel level_ = device::FirebaseLogLevel::Info;
-};
-
 }  // namespace sim

@@ -4,6 +4,7 @@
 #include "platform/sim/sim_ad_network.h"
 #include "platform/sim/sim_ad_screen.h"
 #include "platform/sim/sim_admob.h"
+#include "platform/sim/sim_firebase.h"
 #include "platform/sim/sim_haptics.h"
 #include "platform/sim/sim_java_bridge.h"
 #include "platform/sim/sim_max.h"

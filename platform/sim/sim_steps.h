@@ -12,5 +12,6 @@ void AddPermissionSteps(scenario::ScenarioWords& words);     // permission
 void AddJavaBridgeSteps(scenario::ScenarioWords& words);     // java, dialog
 void AddPingSteps(scenario::ScenarioWords& words);           // ping
 void AddAdNetworkSteps(scenario::ScenarioWords& words);      // admob, max, ad
+void AddFirebaseSteps(scenario::ScenarioWords& words);        // firebase
 
 }  // namespace sim
