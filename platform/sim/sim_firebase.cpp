@@ -97,7 +97,7 @@ void SimFirebase::Fetch(double cache_expiration_seconds, std::function<void()> d
                            outcome.reason == device::FirebaseFetchFailureReason::Throttled;
     if (throttled) info.throttled_end_time = world_.Time() + kThrottleSeconds;
     last_fetch_ = info;
-    if (outcome.status == device::FirebaseFetchStatus::Failure && throttled)
+    if (throttled)
       world_.Trace(fb::kFetched, {{fb::field::kStatus, device::FirebaseFetchStatusName(info.status)},
                                   {fb::field::kReason, device::FirebaseFetchFailureReasonName(info.reason)},
                                   {fb::field::kThrottledUntil, info.throttled_end_time}});

@@ -68,7 +68,7 @@ class SimFirebase : public device::FirebaseApp {
     return consent_;
   }
   int Fetches() const { return fetches_; }
-  size_t Pending() const { return queue_.size(); }
+  size_t QueuedAnswers() const { return queue_.size(); }
 
  private:
   void At(double after, std::function<void()> deliver);

@@ -125,7 +125,7 @@ TEST_F(SimFirebaseTest, ACheckSetNeverToAnswerNeverAnswers) {
   RunFor(30);
   EXPECT_FALSE(answered);
   EXPECT_THAT(Types(), ElementsAre(fb::kCheck));
-  EXPECT_EQ(Firebase().Pending(), 0u);
+  EXPECT_EQ(Firebase().QueuedAnswers(), 0u);
 }
 
 // A continuation that starts the next step gets that step's answer in a
