@@ -24,6 +24,7 @@ ScenarioWords MakeAppScenarioWords() {
   sim::AddPingSteps(words);
   sim::AddAdNetworkSteps(words);
   sim::AddFirebaseSteps(words);
+  sim::AddConsentFormSteps(words);
   // Messages list the steps in the order they came into the language, so a
   // reader of an old message finds it unchanged; newer words fit in by their
   // service.

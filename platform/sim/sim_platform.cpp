@@ -23,7 +23,8 @@ SimPlatform::SimPlatform(engine::World& world)
       max_(world, ad_user_),
       ad_screen_(world, ad_user_, admob_, max_),
       game_analytics_(world),
-      firebase_(world) {
+      firebase_(world),
+      consent_form_(world) {
   engine::Services& services = world_.GetServices();
   services.Set<device::JavaBridge>(&java_);
   services.Set<device::PermissionService>(&permissions_);
@@ -34,6 +35,7 @@ SimPlatform::SimPlatform(engine::World& world)
   services.Set<device::AdScreen>(&ad_screen_);
   services.Set<device::GameAnalyticsSdk>(&game_analytics_);
   services.Set<device::FirebaseApp>(&firebase_);
+  services.Set<device::ConsentForm>(&consent_form_);
 }
 
 SimPlatform::~SimPlatform() {
@@ -47,6 +49,7 @@ SimPlatform::~SimPlatform() {
   Unregister<device::AdScreen>(services, &ad_screen_);
   Unregister<device::GameAnalyticsSdk>(services, &game_analytics_);
   Unregister<device::FirebaseApp>(services, &firebase_);
+  Unregister<device::ConsentForm>(services, &consent_form_);
 }
 
 }  // namespace sim

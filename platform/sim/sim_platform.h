@@ -5,6 +5,7 @@
 #include "platform/sim/sim_ad_screen.h"
 #include "platform/sim/sim_admob.h"
 #include "platform/sim/sim_firebase.h"
+#include "platform/sim/sim_consent_form.h"
 #include "platform/sim/sim_haptics.h"
 #include "platform/sim/sim_java_bridge.h"
 #include "platform/sim/sim_max.h"
@@ -33,6 +34,7 @@ class SimPlatform {
   SimAdScreen& AdScreen() { return ad_screen_; }
   SimGameAnalytics& GameAnalytics() { return game_analytics_; }
   SimFirebase& Firebase() { return firebase_; }
+  SimConsentForm& ConsentForm() { return consent_form_; }
   const SimJavaBridge& Java() const { return java_; }
   const SimPermissions& Permissions() const { return permissions_; }
   const SimAdUser& AdUser() const { return ad_user_; }
@@ -50,6 +52,7 @@ class SimPlatform {
   SimAdScreen ad_screen_;
   SimGameAnalytics game_analytics_;
   SimFirebase firebase_;
+  SimConsentForm consent_form_;
 };
 
 }  // namespace sim

@@ -13,5 +13,6 @@ void AddJavaBridgeSteps(scenario::ScenarioWords& words);     // java, dialog
 void AddPingSteps(scenario::ScenarioWords& words);           // ping
 void AddAdNetworkSteps(scenario::ScenarioWords& words);      // admob, max, ad
 void AddFirebaseSteps(scenario::ScenarioWords& words);        // firebase
+void AddConsentFormSteps(scenario::ScenarioWords& words);    // consent
 
 }  // namespace sim
