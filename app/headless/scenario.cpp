@@ -25,12 +25,13 @@ ScenarioWords MakeAppScenarioWords() {
   sim::AddAdNetworkSteps(words);
   sim::AddFirebaseSteps(words);
   sim::AddConsentFormSteps(words);
+  sim::AddNotificationSteps(words);
   // Messages list the steps in the order they came into the language, so a
   // reader of an old message finds it unchanged; newer words fit in by their
   // service.
   words.SetListOrder({"device", "pref", "launch", "relaunch", "setting", "run", "until", "tap", "press", "release", "hold", "shake",
                       "network", "pause", "resume", "quit", "tree", "expect", "permission", "java", "slide", "start",
-                      "dialog", "ping", "admob", "max", "ad", "ads"});
+                      "dialog", "ping", "admob", "max", "ad", "ads", "notify"});
   return words;
 }
 

@@ -24,7 +24,8 @@ SimPlatform::SimPlatform(engine::World& world)
       ad_screen_(world, ad_user_, admob_, max_),
       game_analytics_(world),
       firebase_(world),
-      consent_form_(world) {
+      consent_form_(world),
+      notifications_(world) {
   engine::Services& services = world_.GetServices();
   services.Set<device::JavaBridge>(&java_);
   services.Set<device::PermissionService>(&permissions_);
@@ -36,6 +37,7 @@ SimPlatform::SimPlatform(engine::World& world)
   services.Set<device::GameAnalyticsSdk>(&game_analytics_);
   services.Set<device::FirebaseApp>(&firebase_);
   services.Set<device::ConsentForm>(&consent_form_);
+  services.Set<device::LocalNotifications>(&notifications_);
 }
 
 SimPlatform::~SimPlatform() {
@@ -50,6 +52,7 @@ SimPlatform::~SimPlatform() {
   Unregister<device::GameAnalyticsSdk>(services, &game_analytics_);
   Unregister<device::FirebaseApp>(services, &firebase_);
   Unregister<device::ConsentForm>(services, &consent_form_);
+  Unregister<device::LocalNotifications>(services, &notifications_);
 }
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include "platform/sim/sim_haptics.h"
 #include "platform/sim/sim_java_bridge.h"
 #include "platform/sim/sim_max.h"
+#include "platform/sim/sim_notifications.h"
 #include "platform/sim/sim_outside_services.h"
 #include "platform/sim/sim_permissions.h"
 
@@ -35,6 +36,7 @@ class SimPlatform {
   SimGameAnalytics& GameAnalytics() { return game_analytics_; }
   SimFirebase& Firebase() { return firebase_; }
   SimConsentForm& ConsentForm() { return consent_form_; }
+  SimNotifications& Notifications() { return notifications_; }
   const SimJavaBridge& Java() const { return java_; }
   const SimPermissions& Permissions() const { return permissions_; }
   const SimAdUser& AdUser() const { return ad_user_; }
@@ -53,6 +55,7 @@ class SimPlatform {
   SimGameAnalytics game_analytics_;
   SimFirebase firebase_;
   SimConsentForm consent_form_;
+  SimNotifications notifications_;
 };
 
 }  // namespace sim

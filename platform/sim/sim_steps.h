@@ -14,5 +14,6 @@ void AddPingSteps(scenario::ScenarioWords& words);           // ping
 void AddAdNetworkSteps(scenario::ScenarioWords& words);      // admob, max, ad
 void AddFirebaseSteps(scenario::ScenarioWords& words);        // firebase
 void AddConsentFormSteps(scenario::ScenarioWords& words);    // consent
+void AddNotificationSteps(scenario::ScenarioWords& words);   // notify
 
 }  // namespace sim
