@@ -31,7 +31,7 @@ ScenarioWords MakeAppScenarioWords() {
   // service.
   words.SetListOrder({"device", "pref", "launch", "relaunch", "setting", "run", "until", "tap", "press", "release", "hold", "shake",
                       "network", "pause", "resume", "quit", "tree", "expect", "permission", "java", "slide", "start",
-                      "dialog", "ping", "admob", "max", "ad", "ads", "notify"});
+                      "dialog", "ping", "admob", "max", "ad", "ads"});
   return words;
 }
 
