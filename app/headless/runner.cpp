@@ -313,9 +313,12 @@ class ScenarioRun : public scn::RunContext {
     if (!world_->QuitCalled()) world_->Quit();
     world_->Prefs().Flush();
     trace_.AppEnded();
+    // The phone's notification schedule outlives the app.
+    sim::SimNotifications::Kept notifications = Platform().Notifications().Keep();
     driver_.reset();
     session_.EndWorld();
     StartWorld();
+    Platform().Notifications().Restore(std::move(notifications));
     profile_.ApplyTo(World());
     for (const auto& apply : kept_) apply(Platform(), World());
     World().Launch(FirstScene());

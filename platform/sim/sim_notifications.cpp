@@ -171,6 +171,19 @@ void SimNotifications::Deliver(const std::shared_ptr<device::NotificationPermiss
   worker.join();
 }
 
+SimNotifications::Kept SimNotifications::Keep() const {
+  return Kept{LocalTimeNow(), groups_, channels_, off_, all_off_, held_};
+}
+
+void SimNotifications::Restore(Kept kept) {
+  clock_start_ = kept.local_time - world_.Time();
+  groups_ = std::move(kept.groups);
+  channels_ = std::move(kept.channels);
+  off_ = std::move(kept.off);
+  all_off_ = kept.all_off;
+  held_ = std::move(kept.held);
+}
+
 void SimNotifications::Dump() {
   // The event only views its texts: every one is kept here until it is
   // recorded.

@@ -69,11 +69,27 @@ class SimNotifications : public device::LocalNotifications {
   // Records every notification held as one event, like the object tree.
   void Dump();
 
- private:
+  // What outlives the app on the phone: channels, the person's switches, the
+  // schedule and the local clock. A request the old app left open is gone
+  // with it.
   struct ChannelState {
     device::NotificationChannel channel;
     bool enabled = true;
   };
+  struct Kept {
+    double local_time = 0;
+    std::map<std::string, std::string, std::less<>> groups;
+    std::map<std::string, ChannelState, std::less<>> channels;
+    std::set<std::string, std::less<>> off;
+    bool all_off = false;
+    std::map<int, Held> held;
+  };
+  Kept Keep() const;
+  // Into the service of a newly started world, before its first frame: the
+  // local clock goes on from where the kept one stood.
+  void Restore(Kept kept);
+
+ private:
 
   void DeliverDue();
   void Deliver(const std::shared_ptr<device::NotificationPermissionRequest>& request, Answer answer);

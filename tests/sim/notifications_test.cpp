@@ -240,6 +240,26 @@ TEST_F(SimNotificationsTest, DumpListsEveryNotificationWithItsStatus) {
   EXPECT_EQ(list[1]["foreground"], false);
 }
 
+// A relaunch's new phone takes the schedule, the channels and their switches
+// over, and its local clock goes on rather than starting again.
+TEST_F(SimNotificationsTest, KeptStateCarriesTheScheduleAndTheClockIntoANewWorld) {
+  RunFrames(world_, 60);
+  Service().SwitchChannel(kChannelId, false);
+  Service().Send(At(Service().LocalTimeNow() + 2), kChannelId, 10001);
+  const SimNotifications::Kept kept = Service().Keep();
+
+  engine::World next;
+  SimPlatform phone(next);
+  phone.Notifications().Restore(kept);
+  EXPECT_NEAR(phone.Notifications().LocalTimeNow(), kept.local_time, 1e-9);
+  EXPECT_EQ(phone.Notifications().ChannelEnabled(kChannelId), false);
+  EXPECT_EQ(phone.Notifications().Status(10001), NotificationStatus::kScheduled);
+  RunFrames(next, 60);
+  EXPECT_EQ(phone.Notifications().Status(10001), NotificationStatus::kScheduled);
+  RunFrames(next, 62);
+  EXPECT_EQ(phone.Notifications().Status(10001), NotificationStatus::kDelivered);
+}
+
 TEST_F(SimNotificationsTest, DumpOfAnEmptyServiceIsAnEmptyList) {
   Service().Dump();
   ASSERT_EQ(trace_.OfType(nt::kDump).size(), 1u);
