@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/device/admob_sdk.h"
@@ -20,6 +21,17 @@ class AnalyticsManager : public engine::Component {
   void OnDestroy() override;
 
   static engine::Ref<AnalyticsManager> Instance;
+
+  // The consent to forward, as the consent step decided it.
+  void SetConsentParameters(int32_t gdpr_region, char personalized_ads) {
+    ISGDPRAPPLIES = gdpr_region;
+    ISPERSONALIZEDADS = personalized_ads;
+  }
+  int32_t ISGDPRAPPLIES = 0;
+  char ISPERSONALIZEDADS = '\0';
+  // Passes the consent on to the services, once per installation; the
+  // start-up's status check calls it once the consent step has ended.
+  virtual void ConsentCallBack() = 0;
 
   // The error event, for every caught failure.
   virtual void SendErrorsEvent(const std::string& error) = 0;

@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "mediation/ads/ads_types.h"
 #include "mediation/services/stored_keys.h"
+#include "platform/device/outside_services.h"
 #include "platform/engine/owned_callback.h"
 #include "platform/engine/scene_object.h"
 
@@ -46,6 +50,20 @@ class CustomAdsScript : public engine::Component {
   static constexpr std::string_view kSeassionNumberKey = mediation_keys::kSessionNumber;
   static constexpr std::string_view kShowInternetDialogueKey = mediation_keys::kShowInternetDialogue;
 
+  // ---- start-up
+  // Counts the launch, then starts the services (SDKManager::Instance).
+  void StartMediationPlugin();
+  // True once every start step was issued and the start-up advert dealt
+  // with. The same predicate every call: made on the first.
+  const std::function<bool()>& IsPluginInitialized();
+
+  // ---- remote values
+  // The eleven remote keys, in order, each with its field's current value.
+  std::vector<std::pair<std::string, device::FirebaseDefault>> AddRemoteConfigDefaultValues() const;
+  // Reads every key from Remote Config into its field and logs them.
+  void GetServerValues();
+  device::FirebaseConfigValue Get(std::string_view Key) const;
+
   // ---- adverts, as the ads manager has them
   void ShowBanner(BannerType bannerType, BannerPosition adPosition, bool BannerOnBottomAndSqaureBannerOnTop);
   void ShowIntersitial(const std::string& placement, InterstitialType type, bool WithTimer, bool ResetTimer);
@@ -66,4 +84,5 @@ class CustomAdsScript : public engine::Component {
 
  private:
   static AdsManager* Ads();
+  std::function<bool()> is_plugin_initialized_;
 };

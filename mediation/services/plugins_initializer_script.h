@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/scene_object.h"
+#include "platform/engine/sequence.h"
 
 // The start-up of the outside services and the flags through which every
 // other part of the mediation layer learns which service is ready. The
@@ -22,4 +23,19 @@ class PluginsInitializerScript : public engine::Component {
 
   // Every flag false; also run when the world goes (see engine::AppStatics).
   static void ClearFlags();
+
+  // The start-up: the consent step, Firebase, AdMob, GameAnalytics, MAX and
+  // Adjust, one second apart, then the status check. The caller starts it.
+  engine::Sequence StartInitializingPlugins();
+
+ private:
+  // Waits for the consent step to end, forwards the consent, starts the
+  // interstitial countdown and asks for the start-up advert.
+  engine::Sequence CheckSDKStatusToProceed();
+  void InitializeGDPR();
+  void InitialzeFirebase();
+  void InitialzeAdmob();
+  void InitialzeGameAnalytics();
+  void InitialzeMaxMediation();
+  void InitialzeAdjust();
 };

@@ -13,14 +13,13 @@
 class PluginsInitializerScript;
 class LowMemoryScript;
 class AdsManager;
+class GDPRConsentHandler;
+class RemoteValuesScript;
 
 // The root of the mediation layer: the references through which its parts
 // reach one another, its testing mode, and the phone's services they share
 // (toast, the no-internet dialog, the Wi-Fi settings, the advertising
 // identifier, every service's verbosity, AppMetrica's buffer).
-//
-// The references to the consent handler and the remote values component
-// join the ones below as those parts are built.
 class SDKManager : public engine::Component {
  public:
   void Awake() override;
@@ -34,8 +33,14 @@ class SDKManager : public engine::Component {
   engine::Ref<PluginsInitializerScript> pluginsInitializerScript;
   engine::Ref<LowMemoryScript> lowMemoryScript;
   engine::Ref<AdsManager> adsManager;
+  engine::Ref<GDPRConsentHandler> gDPRConsentHandler;
+  engine::Ref<RemoteValuesScript> remotevaluesManager;
   engine::Ref<device::AdjustSettings> adjust;
   bool InTestingMode = false;
+
+  // Starts the start-up sequence, then the ads manager's loading pass, both
+  // on this component. Only the facade calls it, after counting the launch.
+  void StartMediationPlugin();
 
   // ---- device services
   // A short toast, made on the phone's UI thread. Needs the SDK manager's

@@ -22,6 +22,10 @@ inline constexpr std::string_view kPermission = "permission";
 inline constexpr std::string_view kVerbose = "verbose";
 inline constexpr std::string_view kFlush = "flush";
 inline constexpr std::string_view kFilter = "filter";
+// An analytics service started (GameAnalytics, Adjust), and what it was
+// started with; never its keys or token.
+inline constexpr std::string_view kServiceStart = "service_start";
+inline constexpr std::string_view kServiceHook = "service_hook";
 
 namespace field {
 using namespace engine::trace::field;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,14 @@ class AppMetrica {
   virtual void SendEventsBuffer() = 0;
 };
 
+struct GameAnalyticsSettings {
+  std::vector<std::string> platforms;  // "Android", "iOS", ...
+  std::optional<std::string> organization;
+  std::optional<std::string> studio;
+  std::optional<std::string> game;
+  std::vector<std::string> build;
+};
+
 class GameAnalyticsSdk {
  public:
   virtual ~GameAnalyticsSdk() = default;
@@ -32,7 +41,20 @@ class GameAnalyticsSdk {
   virtual void SetInfoLogBuild(bool enabled) = 0;
   virtual void SetInfoLogEditor(bool enabled) = 0;
   virtual void SetVerboseLogBuild(bool enabled) = 0;
+
+  // What the developer set in the service's settings object for this app:
+  // the platforms built for, the selected organisation, studio and game
+  // (first entries; absent or empty when not set) and the build texts.
+  // The game key and secret stay in the settings object and are not here.
+  virtual GameAnalyticsSettings Settings() const = 0;
+  // Starts the service with those settings. Main thread; returns once the
+  // service has taken them; never throws.
+  virtual void Initialize() = 0;
+  // The service's own hook into MAX's impression-level revenue: from now on
+  // the service reads every paid MAX impression itself. Main thread.
+  virtual void SubscribeMaxImpressions() = 0;
 };
+
 
 enum class FirebaseLogLevel { Verbose, Debug, Info, Warning, Error, Assert };
 const char* FirebaseLogLevelName(FirebaseLogLevel level);
@@ -147,6 +169,22 @@ class AdjustSettings : public engine::Component {
   std::string appToken;
   AdjustEnvironment environment = AdjustEnvironment::Production;
   AdjustLogLevel logLevel = AdjustLogLevel::Info;
+};
+
+// The Adjust SDK's start: the configuration made from the settings
+// component. Main thread; the service starts in the background and the
+// call returns at once; never throws. The token is the app's, never
+// logged or traced.
+struct AdjustConfig {
+  std::string appToken;
+  AdjustEnvironment environment = AdjustEnvironment::Production;
+  AdjustLogLevel logLevel = AdjustLogLevel::Info;
+};
+
+class AdjustSdk {
+ public:
+  virtual ~AdjustSdk() = default;
+  virtual void InitSdk(const AdjustConfig& config) = 0;
 };
 
 }  // namespace device

@@ -32,4 +32,14 @@ void SimGameAnalytics::SetVerboseLogBuild(bool enabled) {
   Setting(world_, "GameAnalytics", "verbose_log_build", enabled);
 }
 
+void SimGameAnalytics::Initialize() {
+  ++starts_;
+  world_.Trace(device::trace::kServiceStart, {{device::trace::field::kService, "GameAnalytics"}});
+}
+
+void SimGameAnalytics::SubscribeMaxImpressions() {
+  subscribed_ = true;
+  world_.Trace(device::trace::kServiceHook, {{device::trace::field::kService, "GameAnalytics"}, {device::trace::field::kKind, "max_impressions"}});
+}
+
 }  // namespace sim

@@ -25,6 +25,9 @@ class SimGameAnalytics : public device::GameAnalyticsSdk {
   void SetInfoLogBuild(bool enabled) override;
   void SetInfoLogEditor(bool enabled) override;
   void SetVerboseLogBuild(bool enabled) override;
+  device::GameAnalyticsSettings Settings() const override { return settings_; }
+  void Initialize() override;
+  void SubscribeMaxImpressions() override;
   bool InfoLogBuild() const { return info_build_; }
   bool InfoLogEditor() const { return info_editor_; }
   bool VerboseLogBuild() const { return verbose_build_; }
@@ -32,6 +35,15 @@ class SimGameAnalytics : public device::GameAnalyticsSdk {
  private:
   engine::World& world_;
   bool info_build_ = false, info_editor_ = false, verbose_build_ = false;
+  // As the app's settings object has them: Android, with the app's names.
+  device::GameAnalyticsSettings settings_{{"Android"}, "Kelvrin", "Kelvrin Studio", "Armory", {"1.0"}};
+  int starts_ = 0;
+  bool subscribed_ = false;
+
+ public:
+  void SetSettings(device::GameAnalyticsSettings settings) { settings_ = std::move(settings); }
+  int Starts() const { return starts_; }
+  bool SubscribedToMax() const { return subscribed_; }
 };
 
 }  // namespace sim

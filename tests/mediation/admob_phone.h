@@ -26,6 +26,7 @@ using device::AdMobFormat;
 class RecordingAnalytics : public AnalyticsManager {
  public:
   void SendErrorsEvent(const std::string& error) override { reports.push_back("error " + error); }
+  void ConsentCallBack() override { reports.push_back("consent"); }
   void AppOpenAdmobEvent(const device::AdMobAdValue& v, const std::string& id) override {
     reports.push_back("paid app_open " + id + " " + std::to_string(v.value_micros));
   }

@@ -63,6 +63,8 @@ struct AdsPhone : MediationPhone {
 class RecordingAnalytics : public AnalyticsManager {
  public:
   void SendErrorsEvent(const std::string& error) override { errors.push_back(error); }
+  void ConsentCallBack() override { ++consent_callbacks; }
+  int consent_callbacks = 0;
   void AppOpenAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}
   void BannerAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}
   void SqaureBannerAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}

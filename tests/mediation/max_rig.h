@@ -24,6 +24,7 @@ class AnalyticsJournal : public AnalyticsManager {
   std::vector<std::string> lines;
 
   void SendErrorsEvent(const std::string& error) override { lines.push_back("error " + error); }
+  void ConsentCallBack() override { lines.push_back("consent"); }
   void AppOpenAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}
   void BannerAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}
   void SqaureBannerAdmobEvent(const device::AdMobAdValue&, const std::string&) override {}
