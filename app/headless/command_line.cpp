@@ -61,6 +61,12 @@ std::string ParseScreenshot(std::string_view value, Screenshot& shot) {
 
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   CommandLine cl;
+  if (!args.empty() && args[0] == "consent") {
+    ParsedConsent consent = ParseConsentArgs({args.begin() + 1, args.end()});
+    cl.consent = std::move(consent.args);
+    cl.error = std::move(consent.error);
+    return cl;
+  }
   std::vector<std::string_view> seen;
   auto once = [&](std::string_view name) {
     for (std::string_view s : seen)
@@ -87,6 +93,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     const ValueOption* option = screenshot ? &kScreenshotOption : nullptr;
     for (const ValueOption& o : kValueOptions)
       if (o.name == name) option = &o;
+    if (!option && arg == "consent") {
+      cl.error = Error("consent must be the first argument", kConsentUsage);
+      return cl;
+    }
     if (!option) {
       cl.error = Error("unknown argument " + Quoted(std::string(arg)), kUsage);
       return cl;
@@ -132,6 +142,9 @@ std::string HelpText() {
 #endif
   return "usage: " + std::string(kUsage) +
          "\n"
+         "       " +
+         std::string(kConsentUsage) +
+         "\n"
          "\n" +
          std::string(kWindowNote) +
          "Opens the player window when there is a display (DISPLAY or\n"
@@ -155,9 +168,17 @@ std::string HelpText() {
          "                    (a --scenario run always does)\n"
          "  -h, --help        this text\n"
          "\n"
+         "armory consent PURPOSES [GDPR_APPLIES] starts nothing: it prints what the\n"
+         "stored TCF values lead to, one line an item: PURPOSES as\n"
+         "\"IABTCF_PurposeConsents\" holds it ('1' a purpose consented, any other\n"
+         "character not), GDPR_APPLIES as \"IABTCF_gdprApplies\" (0 when not given);\n"
+         "then the eleven purpose slots, ispersonlizd and why, or the error event\n"
+         "of a text the app cannot read. See docs/consent.md.\n"
+         "\n"
          "Exit codes: 0 the scenario ran to its end, 1 an expectation failed or an\n"
          "until timed out, 2 a bad argument, file or scenario line, a trace that\n"
-         "could not be written or a screenshot not taken.\n"
+         "could not be written or a screenshot not taken. armory consent: 0 for every\n"
+         "text, 2 a bad argument.\n"
          "See docs/scenarios.md for the scenario language.\n";
 }
 

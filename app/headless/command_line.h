@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/headless/consent_command.h"
 #include "app/headless/runner.h"
 
 namespace armory::headless {
@@ -19,12 +21,15 @@ struct CommandLine {
   // The readable trace on stdout even for the demo, which otherwise prints
   // what it did in a few lines.
   bool verbose = false;
+  // `armory consent ...`: print the consent table instead of running.
+  std::optional<ConsentArgs> consent;
   // Empty when the arguments are good; otherwise one line for stderr.
   std::string error;
 };
 
 // The arguments after the program's name. Options take their value as the
-// next argument or after '=' (--trace=out.jsonl).
+// next argument or after '=' (--trace=out.jsonl). A first argument
+// "consent" is the consent command, with arguments of its own.
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
 
 std::string HelpText();

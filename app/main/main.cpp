@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     std::cout << HelpText();
     return kExitOk;
   }
+  if (cl.consent) return RunConsentCommand(*cl.consent, std::cout);
   // A scenario is a script for the simulated phone in virtual time; only the
   // app itself is played by hand.
   if (!cl.headless && cl.options.scenario_path.empty()) {

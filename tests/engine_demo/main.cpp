@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     std::cout << HelpText();
     return kExitOk;
   }
+  if (cl.consent) return RunConsentCommand(*cl.consent, std::cout);
   // No window: every run is headless, --headless or not.
   const AppDefinition app = armory::demo::EngineDemoApp();
   cl.options.app = &app;
