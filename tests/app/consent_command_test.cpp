@@ -248,6 +248,74 @@ TEST(ConsentCommandArgs, TakesTheTextAndTheNumber) {
   EXPECT_EQ(headless::ParseCommandLine({"--trace", "consent"}).error, "");
 }
 
+// docs/consent.md's row for these arguments, made from the command's lines.
+std::string DocRow(const ConsentArgs& a) {
+  const std::string table = ConsentTable(a);
+  const std::string error = Field(table, "error event");
+  const std::string why = error.starts_with("(no ") ? Field(table, "why") : "error event `" + error + "`";
+  return "| " + (a.purposes.empty() ? std::string("(empty)") : "`" + a.purposes + "`") + " | " +
+         (a.gdpr_given ? "`" + std::to_string(a.gdpr_applies) + "`" : std::string("(not given)")) + " | `" +
+         SlotChars(table) + "` | " + (Field(table, "cut to 11") == "no" ? "no" : "yes") + " | " +
+         Field(table, "ispersonlizd") + " | " + why + " | " + Field(table, "SetConsentParameters") + " |";
+}
+
+std::string Unticked(const std::string& cell) {
+  return cell.size() >= 2 && cell.front() == '`' && cell.back() == '`' ? cell.substr(1, cell.size() - 2) : cell;
+}
+
+// The docs show the command's real output: every row of the table and every
+// pasted run is what the command prints today.
+TEST(ConsentCommand, TheDocsTableIsTheCommandsOutput) {
+  const std::vector<std::string> doc = Lines(ReadText(SourcePath("docs/consent.md")));
+  size_t rows = 0, runs = 0;
+  bool in_table = false;
+  for (size_t i = 0; i < doc.size(); ++i) {
+    const std::string& line = doc[i];
+    if (line.starts_with("| PURPOSES | GDPR_APPLIES |")) {
+      in_table = true;
+      ++i;  // the rule under the header
+      continue;
+    }
+    in_table = in_table && line.starts_with("| ");
+    if (in_table) {
+      std::vector<std::string> cells;
+      for (size_t at = 2; at < line.size();) {
+        const size_t bar = line.find(" | ", at);
+        cells.push_back(line.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+        if (bar == std::string::npos) break;
+        at = bar + 3;
+      }
+      ASSERT_GE(cells.size(), 2u) << line;
+      ConsentArgs a = Args(cells[0] == "(empty)" ? "" : Unticked(cells[0]));
+      if (cells[1] != "(not given)") a = Args(a.purposes, std::stoi(Unticked(cells[1])));
+      EXPECT_EQ(line, DocRow(a));
+      ++rows;
+    }
+    const std::string kRun = "$ armory consent ";
+    if (line.starts_with(kRun)) {
+      std::vector<std::string_view> words;
+      const std::string rest = line.substr(kRun.size());
+      for (size_t at = 0; at <= rest.size();) {
+        const size_t space = std::min(rest.find(' ', at), rest.size());
+        words.push_back(std::string_view(rest).substr(at, space - at));
+        at = space + 1;
+      }
+      std::vector<std::string_view> args = {"consent"};
+      for (std::string_view w : words) args.push_back(w == "\"\"" ? std::string_view() : w);
+      const headless::CommandLine cl = headless::ParseCommandLine(args);
+      ASSERT_TRUE(cl.consent.has_value()) << line << ": " << cl.error;
+      std::string pasted;
+      for (size_t k = i + 1; k < doc.size() && doc[k] != "```"; ++k) pasted += doc[k] + "\n";
+      EXPECT_EQ(pasted, ConsentTable(*cl.consent)) << line;
+      ++runs;
+    }
+  }
+  // The table was found (and holds at least the seven cases of the handler's
+  // table), and a run is pasted.
+  EXPECT_GE(rows, 7u);
+  EXPECT_GE(runs, 1u);
+}
+
 // The built binary: the dispatch, the exit codes, the streams.
 TEST(ConsentCommandBinary, PrintsTheTableAndExits0OrSaysWhatWasExpectedAndExits2) {
   ScratchDir dir;
