@@ -34,9 +34,10 @@ ParsedConsent ParseConsentArgs(const std::vector<std::string_view>& args) {
     return parsed;
   }
   // A stored purpose text is digits; an option here is a misplaced one
-  // (armory consent --verbose 111), not a text to decide on.
+  // (armory consent --verbose 111), not a text to decide on. A lone '-'
+  // and a negative GDPR_APPLIES stay arguments.
   for (std::string_view arg : args)
-    if (arg.starts_with("--")) {
+    if (arg.starts_with("--") || arg == "-h") {
       parsed.error = Error("takes no options, given " + Quoted(arg), kExpected);
       return parsed;
     }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -217,6 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"1", "-2147483649"}, "armory: consent GDPR_APPLIES '-2147483649'" + kNotNumber},
                       BadArgs{{"1", "1", "1"}, "armory: consent given an extra argument '1'" + kExpected},
                       BadArgs{{"1", "--verbose"}, "armory: consent takes no options, given '--verbose'" + kExpected},
+                      BadArgs{{"--help"}, "armory: consent takes no options, given '--help'" + kExpected},
+                      BadArgs{{"-h", "1"}, "armory: consent takes no options, given '-h'" + kExpected},
                       BadArgs{{kLong},
                               "armory: consent PURPOSES has 1001 characters; expected at most 1000 characters, one a "
                               "purpose, such as 11111111111"}));
@@ -233,6 +236,7 @@ TEST(ConsentCommandArgs, TakesTheTextAndTheNumber) {
                         Good{{"consent", "1", "1"}, "1", 1, true},
                         Good{{"consent", "1", "-2147483648"}, "1", INT32_MIN, true},
                         Good{{"consent", "1", "2147483647"}, "1", INT32_MAX, true},
+                        Good{{"consent", "-", "-1"}, "-", -1, true},
                         Good{{"consent", longest}, longest, 0, false}}) {
     const headless::CommandLine cl = headless::ParseCommandLine(g.args);
     EXPECT_EQ(cl.error, "");
