@@ -21,6 +21,7 @@
 #include "mediation/services/custom_ads_script.h"
 #include "mediation/services/low_memory_script.h"
 #include "mediation/services/plugins_initializer_script.h"
+#include "mediation/services/remote_values_script.h"
 #include "mediation/services/sdk_manager.h"
 
 namespace scenes {
@@ -101,6 +102,11 @@ SDKManager& BuildMediationRoot(engine::World& world) {
   // The facade keeps the root through loads when it wakes.
   root.AddComponent<CustomAdsScript>();
   auto& low_memory = Child<LowMemoryScript>(world, root, "LowMemory");
+  auto& remote_values = Child<RemoteValuesScript>(world, root, "RemoteValues");
+  // The token is the app's Adjust setting; the start-up takes the
+  // environment from testing mode.
+  auto& adjust = Child<device::AdjustSettings>(world, root, "Adjust");
+  adjust.appToken = mediation.adjust.app_token;
 
   GameObject& ads_object = world.CreateObject("AdsManager", &root);
   auto& ads = ads_object.AddComponent<AdsManager>();
@@ -111,6 +117,8 @@ SDKManager& BuildMediationRoot(engine::World& world) {
   sdk.pluginsInitializerScript = plugins;
   sdk.lowMemoryScript = low_memory;
   sdk.adsManager = ads;
+  sdk.remotevaluesManager = remote_values;
+  sdk.adjust = adjust;
   ApplySettings(settings, sdk);
   return sdk;
 }

@@ -44,6 +44,10 @@ bool IsMaxUnit(std::string_view t) { return t.size() == 16 && AllOf(t, 0, 16, st
 
 bool IsMaxKey(std::string_view t) { return t.size() == 86 && AllOf(t, 0, 86, IsKeyCharacter); }
 
+int IsTokenCharacter(int c) { return std::islower(c) || std::isdigit(c); }
+
+bool IsAdjustToken(std::string_view t) { return t.size() == 12 && AllOf(t, 0, 12, IsTokenCharacter); }
+
 // A text the test accepts, or (when `may_be_empty`) an empty one.
 std::string Checked(const FieldReader& r, std::string_view field, std::string_view expected,
                     bool (*valid)(std::string_view), bool may_be_empty = false) {
@@ -59,6 +63,7 @@ constexpr std::string_view kAdMobUnit = "an AdMob ad unit (\"ca-app-pub-\", 16 d
 constexpr std::string_view kMaxUnit = "a MAX ad unit of 16 hexadecimal digits";
 constexpr std::string_view kMaxUnitOrEmpty = "a MAX ad unit of 16 hexadecimal digits, or empty for the adapter's own";
 constexpr std::string_view kMaxKey = "a MAX SDK key of 86 letters, digits, \"_\" and \"-\"";
+constexpr std::string_view kAdjustToken = "an Adjust app token of 12 lower-case letters and digits";
 
 // One section of the file: an object with exactly these fields.
 FieldReader Section(const std::string& where, const Json& root, std::string_view name,
@@ -71,7 +76,7 @@ FieldReader Section(const std::string& where, const Json& root, std::string_view
   return reader;
 }
 
-constexpr std::array<std::string_view, 3> kSections = {"admob", "admob_test", "max"};
+constexpr std::array<std::string_view, 4> kSections = {"admob", "admob_test", "max", "adjust"};
 constexpr std::array<std::string_view, 7> kAdMobFields = {
     "app_open", "banner", "square_banner", "interstitial", "splash_interstitial", "rewarded_video",
     "rewarded_interstitial"};
@@ -79,6 +84,7 @@ constexpr std::array<std::string_view, 5> kAdMobTestFields = {"app_open", "banne
                                                                "rewarded_interstitial"};
 constexpr std::array<std::string_view, 6> kMaxFields = {"sdk_key",        "banner",         "square_banner",
                                                         "interstitial",   "rewarded_video", "rewarded_interstitial"};
+constexpr std::array<std::string_view, 1> kAdjustFields = {"app_token"};
 
 }  // namespace
 
@@ -116,6 +122,9 @@ MediationSettings MediationSettings::Parse(std::string_view file_name, std::stri
   s.max.interstitial = Checked(max, "interstitial", kMaxUnit, IsMaxUnit);
   s.max.rewarded_video = Checked(max, "rewarded_video", kMaxUnit, IsMaxUnit);
   s.max.rewarded_interstitial = Checked(max, "rewarded_interstitial", kMaxUnitOrEmpty, IsMaxUnit, true);
+
+  const FieldReader adjust = Section(where, root, "adjust", kAdjustFields);
+  s.adjust.app_token = Checked(adjust, "app_token", kAdjustToken, IsAdjustToken);
   return s;
 }
 

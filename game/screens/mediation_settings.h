@@ -9,7 +9,7 @@ inline constexpr std::string_view kMediationFile = "content/mediation.json";
 
 // The ad networks' build settings: the AdMob ad units of the seven AdMob
 // adapters, AdMob's published test units that testing mode puts in their
-// place, and MAX's SDK key and units. They come from content/mediation.json
+// place, MAX's SDK key and units, and Adjust's app token. They come from content/mediation.json
 // (built into the binary). None of them is ever written to the log or the
 // trace, and a bad file's message names the field, never the value.
 struct MediationSettings {
@@ -30,9 +30,15 @@ struct MediationSettings {
     std::string banner, square_banner, interstitial, rewarded_video, rewarded_interstitial;
   };
 
+  // Adjust's settings: the app's token, 12 lower-case letters and digits.
+  struct AdjustApp {
+    std::string app_token;
+  };
+
   AdMobUnits admob;
   AdMobTestUnits admob_test;
   MaxUnits max;
+  AdjustApp adjust;
 
   // Reads a mediation file; `file_name` only names it in errors. Every
   // field must be there, and nothing else. Throws engine::content::ContentError.

@@ -3,6 +3,8 @@
 #include "mediation/ads/ads_manager.h"
 #include "mediation/analytics/thread_dispatcher.h"
 #include "mediation/services/game_links.h"
+#include "mediation/services/print.h"
+#include "mediation/services/remote_values_script.h"
 #include "mediation/services/sdk_manager.h"
 #include "platform/engine/app_statics.h"
 #include "platform/engine/world.h"
@@ -28,6 +30,74 @@ void CustomAdsScript::SetSeassionNumber(int32_t value) { GetWorld().Prefs().SetI
 bool CustomAdsScript::ShowInternetDialogue() const { return GetWorld().Prefs().GetInt(kShowInternetDialogueKey, 0) == 1; }
 void CustomAdsScript::SetShowInternetDialogue(bool value) {
   GetWorld().Prefs().SetInt(kShowInternetDialogueKey, value ? 1 : 0);
+}
+
+namespace {
+
+// The remote keys, in the order the defaults are registered and the values
+// read and logged.
+constexpr const char* kReviewbool = "Reviewbool";
+constexpr const char* kShowVerbose = "ShowVerbose";
+constexpr const char* kStartAdTime = "StartAdTime";
+constexpr const char* kAdTime = "AdTime";
+constexpr const char* kDirectInGame = "DirectInGame";
+constexpr const char* kAdsLoadingStrategy = "AdsLoadingStrategy";
+constexpr const char* kAdmobInterOnStart = "AdmobInterOnStart";
+constexpr const char* kRewardedInterTimer = "RewardedInterTimer";
+constexpr const char* kShowInternetDialogue = "ShowInternetDialogue";
+constexpr const char* kVideoDialogue = "VideoDialogue";
+constexpr const char* kLimitedAd = "LimitedAd";
+
+RemoteValuesScript* RemoteValues() {
+  SDKManager* manager = SDKManager::Instance.Get();
+  return manager ? manager->remotevaluesManager.Get() : nullptr;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, device::FirebaseDefault>> CustomAdsScript::AddRemoteConfigDefaultValues() const {
+  return {
+      {kReviewbool, REVIEW_BOOL},
+      {kShowVerbose, SHOW_VERBOSE},
+      {kStartAdTime, START_AD_TIME},
+      {kAdTime, AD_TIME},
+      {kDirectInGame, DIRECT_IN_GAME},
+      {kAdsLoadingStrategy, ADS_LOADING_STRATEGY},
+      {kAdmobInterOnStart, AdmobInterOnStart},
+      {kRewardedInterTimer, RewardedInterTimer},
+      // The one value kept across launches: last launch's answer, or false.
+      {kShowInternetDialogue, ShowInternetDialogue()},
+      {kVideoDialogue, VideoDialogue},
+      {kLimitedAd, LimitedAd},
+  };
+}
+
+void CustomAdsScript::GetServerValues() {
+  // Without the remote values component there is no configuration to read;
+  // reading one anyway would put every type's zero over the defaults.
+  if (!RemoteValues()) return;
+  REVIEW_BOOL = Get(kReviewbool).BooleanValue();
+  SHOW_VERBOSE = Get(kShowVerbose).BooleanValue();
+  START_AD_TIME = Get(kStartAdTime).DoubleValue();
+  AD_TIME = Get(kAdTime).DoubleValue();
+  DIRECT_IN_GAME = Get(kDirectInGame).BooleanValue();
+  ADS_LOADING_STRATEGY = Get(kAdsLoadingStrategy).LongValue();
+  AdmobInterOnStart = Get(kAdmobInterOnStart).BooleanValue();
+  RewardedInterTimer = Get(kRewardedInterTimer).DoubleValue();
+  SetShowInternetDialogue(Get(kShowInternetDialogue).BooleanValue());
+  VideoDialogue = Get(kVideoDialogue).BooleanValue();
+  LimitedAd = Get(kLimitedAd).BooleanValue();
+  Print::Message({std::string(Print::firebase), kReviewbool, Print::Text(REVIEW_BOOL), kShowVerbose,
+                  Print::Text(SHOW_VERBOSE), kStartAdTime, Print::Text(START_AD_TIME), kAdTime, Print::Text(AD_TIME),
+                  kDirectInGame, Print::Text(DIRECT_IN_GAME), kAdsLoadingStrategy, Print::Text(ADS_LOADING_STRATEGY),
+                  kAdmobInterOnStart, Print::Text(AdmobInterOnStart), kRewardedInterTimer,
+                  Print::Text(RewardedInterTimer), kShowInternetDialogue, Print::Text(ShowInternetDialogue()),
+                  kVideoDialogue, Print::Text(VideoDialogue), kLimitedAd, Print::Text(LimitedAd)});
+}
+
+device::FirebaseConfigValue CustomAdsScript::Get(std::string_view Key) const {
+  RemoteValuesScript* remote = RemoteValues();
+  return remote ? remote->GetKey(Key) : device::FirebaseConfigValue{};
 }
 
 AdsManager* CustomAdsScript::Ads() {

@@ -1,5 +1,8 @@
 #include "mediation/services/print.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "mediation/services/custom_ads_script.h"
 #include "mediation/services/plugins_initializer_script.h"
 #include "mediation/services/sdk_manager.h"
@@ -36,4 +39,14 @@ void Print::DisplayMessage(const std::vector<std::string>& messages) {
       line += " : " + item;
   }
   if (engine::World* world = GateWorld()) world->Log(line);
+}
+
+std::string Print::Text(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  // The longest fixed form of a double (a tiny subnormal) is under 800
+  // characters.
+  char buf[800];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  return ec == std::errc() ? std::string(buf, end) : std::to_string(value);
 }

@@ -32,6 +32,9 @@ class Print {
   static std::string Text(bool value) { return value ? "True" : "False"; }
   static std::string Text(int64_t value) { return std::to_string(value); }
   static std::string Text(char value) { return std::string(1, value); }
+  // Plain decimal, never an exponent, with the fewest digits that read back
+  // as the same number: 20 is "20", -1 is "-1", a half is "0.5".
+  static std::string Text(double value);
 
  private:
   static void DisplayMessage(const std::vector<std::string>& messages);

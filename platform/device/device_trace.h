@@ -45,6 +45,8 @@ inline constexpr std::string_view kAnswer = "answer";
 inline constexpr std::string_view kService = "service";
 inline constexpr std::string_view kSetting = "setting";
 inline constexpr std::string_view kEnabled = "enabled";
+inline constexpr std::string_view kEnvironment = "environment";
+inline constexpr std::string_view kLogLevel = "log_level";
 }  // namespace field
 
 // Values: the torch's state, a toast's length, a dialog's step.

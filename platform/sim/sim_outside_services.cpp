@@ -42,4 +42,29 @@ void SimGameAnalytics::SubscribeMaxImpressions() {
   world_.Trace(device::trace::kServiceHook, {{device::trace::field::kService, "GameAnalytics"}, {device::trace::field::kKind, "max_impressions"}});
 }
 
+const char* AdjustEnvironmentName(device::AdjustEnvironment environment) {
+  return environment == device::AdjustEnvironment::Sandbox ? "sandbox" : "production";
+}
+
+const char* AdjustLogLevelName(device::AdjustLogLevel level) {
+  switch (level) {
+    case device::AdjustLogLevel::Verbose: return "verbose";
+    case device::AdjustLogLevel::Debug: return "debug";
+    case device::AdjustLogLevel::Info: return "info";
+    case device::AdjustLogLevel::Warn: return "warn";
+    case device::AdjustLogLevel::Error: return "error";
+    case device::AdjustLogLevel::Assert: return "assert";
+    case device::AdjustLogLevel::Suppress: return "suppress";
+  }
+  return "info";
+}
+
+void SimAdjust::InitSdk(const device::AdjustConfig& config) {
+  ++starts_;
+  last_ = config;
+  world_.Trace(device::trace::kServiceStart, {{device::trace::field::kService, "Adjust"},
+                                              {device::trace::field::kEnvironment, AdjustEnvironmentName(config.environment)},
+                                              {device::trace::field::kLogLevel, AdjustLogLevelName(config.logLevel)}});
+}
+
 }  // namespace sim

@@ -46,4 +46,23 @@ class SimGameAnalytics : public device::GameAnalyticsSdk {
   bool SubscribedToMax() const { return subscribed_; }
 };
 
+// Adjust as the simulated phone answers its start: what it was started with
+// goes into the trace (`service_start` {service, environment, log_level}),
+// never the app token, which stays here for a test to compare.
+class SimAdjust : public device::AdjustSdk {
+ public:
+  explicit SimAdjust(engine::World& world) : world_(world) {}
+  void InitSdk(const device::AdjustConfig& config) override;
+  int Starts() const { return starts_; }
+  const device::AdjustConfig& LastConfig() const { return last_; }
+
+ private:
+  engine::World& world_;
+  int starts_ = 0;
+  device::AdjustConfig last_;
+};
+
+const char* AdjustEnvironmentName(device::AdjustEnvironment environment);  // "sandbox", "production"
+const char* AdjustLogLevelName(device::AdjustLogLevel level);              // "verbose", ..., "suppress"
+
 }  // namespace sim

@@ -23,6 +23,7 @@ SimPlatform::SimPlatform(engine::World& world)
       max_(world, ad_user_),
       ad_screen_(world, ad_user_, admob_, max_),
       game_analytics_(world),
+      adjust_(world),
       firebase_(world),
       consent_form_(world),
       notifications_(world) {
@@ -35,6 +36,7 @@ SimPlatform::SimPlatform(engine::World& world)
   services.Set<device::MaxSdk>(&max_);
   services.Set<device::AdScreen>(&ad_screen_);
   services.Set<device::GameAnalyticsSdk>(&game_analytics_);
+  services.Set<device::AdjustSdk>(&adjust_);
   services.Set<device::FirebaseApp>(&firebase_);
   services.Set<device::ConsentForm>(&consent_form_);
   services.Set<device::LocalNotifications>(&notifications_);
@@ -50,6 +52,7 @@ SimPlatform::~SimPlatform() {
   Unregister<device::MaxSdk>(services, &max_);
   Unregister<device::AdScreen>(services, &ad_screen_);
   Unregister<device::GameAnalyticsSdk>(services, &game_analytics_);
+  Unregister<device::AdjustSdk>(services, &adjust_);
   Unregister<device::FirebaseApp>(services, &firebase_);
   Unregister<device::ConsentForm>(services, &consent_form_);
   Unregister<device::LocalNotifications>(services, &notifications_);

@@ -34,6 +34,7 @@ class SimPlatform {
   SimMax& Max() { return max_; }
   SimAdScreen& AdScreen() { return ad_screen_; }
   SimGameAnalytics& GameAnalytics() { return game_analytics_; }
+  SimAdjust& Adjust() { return adjust_; }
   SimFirebase& Firebase() { return firebase_; }
   SimConsentForm& ConsentForm() { return consent_form_; }
   SimNotifications& Notifications() { return notifications_; }
@@ -53,6 +54,7 @@ class SimPlatform {
   SimMax max_;
   SimAdScreen ad_screen_;
   SimGameAnalytics game_analytics_;
+  SimAdjust adjust_;
   SimFirebase firebase_;
   SimConsentForm consent_form_;
   SimNotifications notifications_;

@@ -48,6 +48,7 @@ TEST(MediationSettings, TheShippedFileIsBuiltInAndGivesEveryAdapterItsUnit) {
   // Left to the adapters' own.
   EXPECT_EQ(s.max.square_banner, "");
   EXPECT_EQ(s.max.rewarded_interstitial, "");
+  EXPECT_EQ(s.adjust.app_token.size(), 12u);
 }
 
 // The shipped file with one field changed ("section.field"), or removed
@@ -87,6 +88,7 @@ TEST_P(MediationFileErrors, NameTheFieldAndWhatWasExpectedButNeverTheValue) {
 
 const std::string kAdMobUnit = R"(an AdMob ad unit ("ca-app-pub-", 16 digits, "/" and 10 digits))";
 const std::string kKey = R"(a MAX SDK key of 86 letters, digits, "_" and "-")";
+const std::string kToken = "an Adjust app token of 12 lower-case letters and digits";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MediationFileErrors,
@@ -94,10 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"not_json", "{", "m.json: not valid JSON: parse error at line 1, column 2: syntax error while parsing object key - unexpected end of "
                                  "input; expected string literal"},
         BadFile{"not_an_object", "[]",
-                R"(m.json: must be a JSON object of the sections "admob", "admob_test" and "max", not a list)"},
+                R"(m.json: must be a JSON object of the sections "admob", "admob_test", "max" and "adjust", not a list)"},
         BadFile{"unknown_section", With("adsense", "{}"),
                 R"(m.json: unknown field "adsense"; the fields of the mediation settings are "admob", )"
-                R"("admob_test" and "max")"},
+                R"("admob_test", "max" and "adjust")"},
         BadFile{"section_missing", With("max", ""), R"(m.json: field "max" is missing; it must be an object)"},
         BadFile{"section_a_list", With("admob", "[]"), R"(m.json: field "admob" must be an object, not a list)"},
         BadFile{"unit_missing", With("admob.banner", ""),
@@ -126,7 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
                 R"(of 0 characters)"},
         BadFile{"max_optional_unit_wrong", With("max.square_banner", "\"ENTER_MREC_AD_UNIT_ID_HERE\""),
                 R"(m.json: field "max.square_banner" must be a MAX ad unit of 16 hexadecimal digits, or empty )"
-                R"(for the adapter's own, not a text of 26 characters)"}),
+                R"(for the adapter's own, not a text of 26 characters)"},
+        BadFile{"adjust_missing", With("adjust", ""), R"(m.json: field "adjust" is missing; it must be an object)"},
+        BadFile{"token_missing", With("adjust.app_token", ""),
+                R"(m.json: field "adjust.app_token" is missing; it must be )" + kToken},
+        BadFile{"token_11_characters", With("adjust.app_token", "\"k7rv2m9qx4t\""),
+                R"(m.json: field "adjust.app_token" must be )" + kToken + ", not a text of 11 characters"},
+        BadFile{"token_upper_case", With("adjust.app_token", "\"K7RV2M9QX4TZ\""),
+                R"(m.json: field "adjust.app_token" must be )" + kToken + ", not a text of 12 characters"},
+        BadFile{"token_a_number", With("adjust.app_token", "123456789012"),
+                R"(m.json: field "adjust.app_token" must be )" + kToken + ", not a number"},
+        BadFile{"adjust_unknown_field", With("adjust.environment", "\"sandbox\""),
+                R"(m.json: unknown field "adjust.environment"; the fields of "adjust" are "app_token")"}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.what); });
 
 }  // namespace
