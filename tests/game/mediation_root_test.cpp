@@ -26,6 +26,7 @@
 #include "mediation/services/custom_ads_script.h"
 #include "mediation/services/low_memory_script.h"
 #include "mediation/services/plugins_initializer_script.h"
+#include "mediation/services/remote_values_script.h"
 #include "mediation/services/sdk_manager.h"
 #include "platform/engine/widgets.h"
 #include "platform/sim/sim_platform.h"
@@ -53,6 +54,8 @@ TEST(MediationRoot, LaysOutEveryComponentWithTheReferencesASceneWouldSet) {
   EXPECT_EQ(sdk.pluginsInitializerScript.Get(), &At<PluginsInitializerScript>(world, "KelvrinMediation"));
   EXPECT_EQ(CustomAdsScript::Instance.Get(), &At<CustomAdsScript>(world, "KelvrinMediation"));
   EXPECT_EQ(sdk.lowMemoryScript.Get(), &At<LowMemoryScript>(world, "KelvrinMediation/LowMemory"));
+  EXPECT_EQ(sdk.remotevaluesManager.Get(), &At<RemoteValuesScript>(world, "KelvrinMediation/RemoteValues"));
+  EXPECT_EQ(sdk.adjust.Get(), &At<device::AdjustSettings>(world, "KelvrinMediation/Adjust"));
   AdsManager& ads = At<AdsManager>(world, "KelvrinMediation/AdsManager");
   EXPECT_EQ(sdk.adsManager.Get(), &ads);
   EXPECT_TRUE(ThreadDispatcher::IsInitialized());
@@ -110,6 +113,44 @@ TEST(MediationRoot, EveryUnitAndTheKeyComeFromTheMediationFile) {
   EXPECT_EQ(max.maxSqaureBannerScript->ADID, MaxSqaureBannerScript().ADID);
   EXPECT_EQ(At<MaxRewardedInterstitialScript>(world, "KelvrinMediation/AdsManager/Max/RewardedInterstitial").ADID,
             MaxRewardedInterstitialScript().ADID);
+
+  EXPECT_EQ(At<device::AdjustSettings>(world, "KelvrinMediation/Adjust").appToken, file.adjust.app_token);
+}
+
+// Adjust started as the start-up starts it, with the root's settings,
+// verbose logging and everything traced: the token is in no event and no
+// line.
+TEST(MediationRoot, AdjustsStartTracesItsSettingsButNeverTheToken) {
+  engine::World world;
+  engine::test::TraceKeeper trace;
+  world.SetTraceSink(&trace);
+  sim::SimPlatform platform(world);
+  SDKManager& sdk = scenes::BuildMediationRoot(world);
+  sdk.InTestingMode = true;
+  sdk.SetVerbose(true);
+  device::AdjustSettings& settings = *sdk.adjust;
+  const std::string token = settings.appToken;
+  ASSERT_EQ(token.size(), 12u);
+  settings.environment = device::AdjustEnvironment::Sandbox;
+  world.GetServices().Get<device::AdjustSdk>()->InitSdk({settings.appToken, settings.environment, settings.logLevel});
+  engine::test::RunFrames(world, 2);
+
+  EXPECT_EQ(platform.Adjust().Starts(), 1);
+  EXPECT_EQ(platform.Adjust().LastConfig().appToken, token) << "the service has it";
+  const auto starts = trace.OfType("service_start");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].value("service", ""), "Adjust");
+  EXPECT_EQ(starts[0].value("environment", ""), "sandbox");
+  EXPECT_EQ(starts[0].value("log_level", ""), "verbose");
+  ASSERT_FALSE(trace.Events().empty());
+  for (const auto& event : trace.Events())
+    EXPECT_EQ(event.dump().find(token), std::string::npos) << event.dump();
+
+  // Production with the log suppressed reads as such.
+  world.GetServices().Get<device::AdjustSdk>()->InitSdk(
+      {token, device::AdjustEnvironment::Production, device::AdjustLogLevel::Suppress});
+  EXPECT_EQ(trace.OfType("service_start").back().value("environment", ""), "production");
+  EXPECT_EQ(trace.OfType("service_start").back().value("log_level", ""), "suppress");
 }
 
 TEST(MediationRoot, TheSettingsFileGivesTestingModeAndTheAdsManagersValuesOverridesIncluded) {

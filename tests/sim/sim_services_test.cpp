@@ -433,7 +433,9 @@ TEST(SimPlatformTest, RegistersItsServicesAndTakesThemBackWhenGone) {
     EXPECT_EQ(services.Get<device::JavaBridge>(), &platform.Java());
     EXPECT_EQ(services.Get<device::PermissionService>(), &platform.Permissions());
     EXPECT_EQ(services.Get<device::Haptics>(), &platform.Haptics());
+    EXPECT_EQ(services.Get<device::AdjustSdk>(), &platform.Adjust());
   }
+  EXPECT_EQ(world.GetServices().Get<device::AdjustSdk>(), nullptr);
   EXPECT_EQ(world.GetServices().Get<device::JavaBridge>(), nullptr);
   EXPECT_EQ(world.GetServices().Get<device::PermissionService>(), nullptr);
   EXPECT_EQ(world.GetServices().Get<device::Haptics>(), nullptr);
