@@ -19,6 +19,7 @@
 #include "mediation/ads/max_rewarded_video_script.h"
 #include "mediation/ads/max_sqaure_banner_script.h"
 #include "mediation/services/custom_ads_script.h"
+#include "mediation/services/gdpr_consent_handler.h"
 #include "mediation/services/low_memory_script.h"
 #include "mediation/services/plugins_initializer_script.h"
 #include "mediation/services/remote_values_script.h"
@@ -102,6 +103,7 @@ SDKManager& BuildMediationRoot(engine::World& world) {
   // The facade keeps the root through loads when it wakes.
   root.AddComponent<CustomAdsScript>();
   auto& low_memory = Child<LowMemoryScript>(world, root, "LowMemory");
+  auto& consent = Child<GDPRConsentHandler>(world, root, "GDPRConsent");
   auto& remote_values = Child<RemoteValuesScript>(world, root, "RemoteValues");
   // The token is the app's Adjust setting; the start-up takes the
   // environment from testing mode.
@@ -116,6 +118,7 @@ SDKManager& BuildMediationRoot(engine::World& world) {
 
   sdk.pluginsInitializerScript = plugins;
   sdk.lowMemoryScript = low_memory;
+  sdk.gDPRConsentHandler = consent;
   sdk.adsManager = ads;
   sdk.remotevaluesManager = remote_values;
   sdk.adjust = adjust;

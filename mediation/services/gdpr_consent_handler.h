@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/device/consent_form.h"
 #include "platform/engine/scene_object.h"
@@ -43,8 +44,31 @@ class GDPRConsentHandler : public engine::Component {
   char ispersonlizd = '\0';
 
  private:
+  // The handling of the service's three answers, on the main thread: the
+  // callbacks handed to the service only queue these on the dispatcher,
+  // holding this component weakly, so an answer that comes after it has
+  // gone runs nothing.
   void OnConsentInfoUpdated(const device::ConsentError& error);
   void OnLoadConsentForm(std::optional<device::LoadedConsentForm> form, const device::ConsentError& error);
   void OnShowForm(const device::ConsentError& error);
   void LoadConsentForm();
+
+  // The TCF keys the service stores in the app's default shared
+  // preferences (the world's preference store).
+  static constexpr std::string_view kPurposeConsentsKey = "IABTCF_PurposeConsents";
+  static constexpr std::string_view kGdprAppliesKey = "IABTCF_gdprApplies";
+
+  device::ConsentForm* Service() const;
+  // The time-out's callback: gives the step up unless it was gathered or
+  // the form is on screen.
+  void TimeOutCheck();
+  // An update or load that failed, with the service's message.
+  void FailedAnswer(const std::string& message);
+  // Reads the stored TCF keys, logs them and decides; the error event's
+  // text on a failure.
+  std::optional<std::string> ParseStoredConsent();
+
+  // The user dismissed a form in this step: the consent is gathered, and
+  // no later failure of this step takes that back.
+  bool answered_ = false;
 };
