@@ -24,8 +24,9 @@ void Log(std::vector<std::string> items) {
 
 bool& Gathered() { return PluginsInitializerScript::GDPRInitialization; }
 
-// What the service answers when it loaded nothing and said no error: the
-// interface promises one or the other, so this is its failure to keep it.
+// The line for a load that brought neither a form nor an error, which the
+// service promises never to send: there is nothing to show, so it counts as
+// a failed load.
 constexpr std::string_view kNoFormLoaded = "The consent form service loaded no form and reported no error.";
 
 }  // namespace
@@ -50,6 +51,8 @@ void GDPRConsentHandler::StartGDPRConsentInitialization() {
 void GDPRConsentHandler::GetGDPRStatus() {
   Log({"Getting Status..."});
   Gathered() = false;
+  // The timer lives on a scene object the SDK manager makes; without one
+  // there is no time-out, as there is no testing mode.
   SDKManager* sdk = SDKManager::Instance.Get();
   if (sdk) {
     engine::Ref<GDPRConsentHandler> self(this);

@@ -24,6 +24,7 @@
 #include "mediation/analytics/thread_dispatcher.h"
 #include "mediation/services/ad_networks_start.h"
 #include "mediation/services/custom_ads_script.h"
+#include "mediation/services/gdpr_consent_handler.h"
 #include "mediation/services/low_memory_script.h"
 #include "mediation/services/plugins_initializer_script.h"
 #include "mediation/services/remote_values_script.h"
@@ -54,6 +55,7 @@ TEST(MediationRoot, LaysOutEveryComponentWithTheReferencesASceneWouldSet) {
   EXPECT_EQ(sdk.pluginsInitializerScript.Get(), &At<PluginsInitializerScript>(world, "KelvrinMediation"));
   EXPECT_EQ(CustomAdsScript::Instance.Get(), &At<CustomAdsScript>(world, "KelvrinMediation"));
   EXPECT_EQ(sdk.lowMemoryScript.Get(), &At<LowMemoryScript>(world, "KelvrinMediation/LowMemory"));
+  EXPECT_EQ(sdk.gDPRConsentHandler.Get(), &At<GDPRConsentHandler>(world, "KelvrinMediation/GDPRConsent"));
   EXPECT_EQ(sdk.remotevaluesManager.Get(), &At<RemoteValuesScript>(world, "KelvrinMediation/RemoteValues"));
   EXPECT_EQ(sdk.adjust.Get(), &At<device::AdjustSettings>(world, "KelvrinMediation/Adjust"));
   AdsManager& ads = At<AdsManager>(world, "KelvrinMediation/AdsManager");
