@@ -82,8 +82,14 @@ void SimFirebase::SetDefaults(const std::vector<std::pair<std::string, device::F
 void SimFirebase::Fetch(double cache_expiration_seconds, std::function<void()> done) {
   ++fetches_;
   world_.Trace(fb::kFetch, {{fb::field::kCacheExpiration, cache_expiration_seconds}});
-  const FirebaseFetchOutcome outcome = fetch_outcome_;
+  FirebaseFetchOutcome outcome = fetch_outcome_;
   if (outcome.never) return;
+  // Without a network the server cannot answer: the fetch fails as
+  // Firebase reports a connection error, whatever the server would say.
+  if (world_.Reachability() == engine::NetworkReachability::NotReachable) {
+    outcome.status = device::FirebaseFetchStatus::Failure;
+    outcome.reason = device::FirebaseFetchFailureReason::Error;
+  }
   At(outcome.after, [this, outcome, done = std::move(done)] {
     device::FirebaseFetchInfo info;
     info.status = outcome.status;

@@ -12,7 +12,8 @@
 
 namespace sim {
 
-// How the simulated server answers a fetch: the last fetch status it
+// How the simulated server answers a fetch (a fetch without a network
+// fails with an error whatever is set): the last fetch status it
 // leaves, after how many game seconds, or never.
 struct FirebaseFetchOutcome {
   device::FirebaseFetchStatus status = device::FirebaseFetchStatus::Success;

@@ -246,6 +246,20 @@ TEST_F(SimFirebaseTest, ServerChangesAfterAFetchWaitForTheNextFetch) {
   EXPECT_EQ(App().GetValue("Reviewbool").source, FirebaseValueSource::Remote);
 }
 
+TEST_F(SimFirebaseTest, AFetchWithoutANetworkFailsWithAnErrorAndBringsNothing) {
+  Defaults({{"AdTime", 20.0}});
+  Firebase().SetServerValue("AdTime", "30");
+  world_.SetReachability(engine::NetworkReachability::NotReachable);
+  const device::FirebaseFetchInfo info = FetchAndActivate();
+  EXPECT_EQ(info.status, FirebaseFetchStatus::Failure);
+  EXPECT_EQ(info.reason, FirebaseFetchFailureReason::Error);
+  EXPECT_EQ(App().GetValue("AdTime").DoubleValue(), 20.0);
+  // Back on the network, the server answers again.
+  world_.SetReachability(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+  EXPECT_EQ(FetchAndActivate().status, FirebaseFetchStatus::Success);
+  EXPECT_EQ(App().GetValue("AdTime").DoubleValue(), 30.0);
+}
+
 TEST_F(SimFirebaseTest, AKeyTheServerLacksGivesTheDefaultAndAKeyNobodyHasIsStaticAndEmpty) {
   Defaults({{"StartAdTime", -1.0}, {"AdsLoadingStrategy", int64_t{0}}, {"DirectInGame", false}});
   Firebase().SetServerValue("StartAdTime", "5");
