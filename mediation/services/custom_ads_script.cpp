@@ -3,6 +3,7 @@
 #include "mediation/ads/ads_manager.h"
 #include "mediation/analytics/thread_dispatcher.h"
 #include "mediation/services/game_links.h"
+#include "mediation/services/plugins_initializer_script.h"
 #include "mediation/services/print.h"
 #include "mediation/services/remote_values_script.h"
 #include "mediation/services/sdk_manager.h"
@@ -30,6 +31,19 @@ void CustomAdsScript::SetSeassionNumber(int32_t value) { GetWorld().Prefs().SetI
 bool CustomAdsScript::ShowInternetDialogue() const { return GetWorld().Prefs().GetInt(kShowInternetDialogueKey, 0) == 1; }
 void CustomAdsScript::SetShowInternetDialogue(bool value) {
   GetWorld().Prefs().SetInt(kShowInternetDialogueKey, value ? 1 : 0);
+}
+
+void CustomAdsScript::StartMediationPlugin() {
+  // Counted first: the ads manager's first-launch rules read the counter.
+  SetSeassionNumber(SeassionNumber() + 1);
+  if (SDKManager* manager = SDKManager::Instance.Get()) manager->StartMediationPlugin();
+}
+
+const std::function<bool()>& CustomAdsScript::IsPluginInitialized() {
+  // Made once: a waiter may keep the object and test it every frame.
+  if (!is_plugin_initialized_)
+    is_plugin_initialized_ = [] { return PluginsInitializerScript::AllSDKInitialized && AdsManager::IsSplashAdShown; };
+  return is_plugin_initialized_;
 }
 
 namespace {

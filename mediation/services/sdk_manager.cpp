@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "mediation/ads/ads_manager.h"
+#include "mediation/services/plugins_initializer_script.h"
 #include "mediation/services/print.h"
 #include "platform/device/java_ref.h"
 #include "platform/engine/app_statics.h"
@@ -48,6 +50,15 @@ void SDKManager::FlushAppMetrica() {
   // Events waiting in AppMetrica's buffer are lost if the phone kills a
   // paused app, so they go out at every pause, resume and quit.
   if (auto* metrica = GetWorld().GetServices().Get<device::AppMetrica>()) metrica->SendEventsBuffer();
+}
+
+void SDKManager::StartMediationPlugin() {
+  // Both on this component, so both end with the mediation root. An
+  // earlier start's sequences are left to run: a second start starts the
+  // services again, it does not take the first one back.
+  if (PluginsInitializerScript* plugins = pluginsInitializerScript.Get())
+    StartSequence(plugins->StartInitializingPlugins());
+  if (AdsManager* ads = adsManager.Get()) StartSequence(ads->StartLoadingAds());
 }
 
 void SDKManager::ShowToast(const std::string& message) {
