@@ -12,5 +12,6 @@ void AddTraceConditions(sim::scenario::ScenarioWords& words);  // event
 void AddSettingSteps(sim::scenario::ScenarioWords& words);     // setting
 void AddAdsSteps(sim::scenario::ScenarioWords& words);         // ads
 void AddAdRequestSteps(sim::scenario::ScenarioWords& words);   // request
+void AddServicesSteps(sim::scenario::ScenarioWords& words);     // services
 
 }  // namespace armory::headless
