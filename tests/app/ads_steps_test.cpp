@@ -1,5 +1,5 @@
-// `ads start [admob|max]`: the ad networks started as the start-up will
-// start them, by the phone's memory.
+// `ads start [admob|max]`: the ad networks started by the start-up's own
+// steps, by the phone's memory.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

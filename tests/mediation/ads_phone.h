@@ -122,8 +122,9 @@ struct NetworkPhone : AdsPhone {
 
   static std::string Unit(int n) { return "ca-app-pub-0000000000000000/000000000" + std::to_string(n); }
 
-  // Starts the networks as the start-up will, and gives them time to start
-  // and AdMob time to load its splash interstitial and app-open advert.
+  // Starts the networks with the start-up's own steps, and gives them
+  // time to start and AdMob time to load its splash interstitial and
+  // app-open advert.
   void Start(AdNetworks which = AdNetworks::Both) {
     StartAdNetworks(*manager, which);
     Seconds(2);
