@@ -232,7 +232,14 @@ TEST(StartupSequence, TestingModeAndVerbosityDecideAdjustsEnvironmentAndTheGameA
       if (checked >= 0 && std::abs(e.value("game_t", 0.0) - phone.started_at - checked) < kExact &&
           e.value("text", "").rfind("SDK Initialization : All Plugins", 0) != 0)
         after_check.push_back(e.value("text", ""));
-    EXPECT_EQ(after_check.size(), c.ga_lines ? 5u : 0u) << ::testing::PrintToString(after_check);
+    if (c.ga_lines)
+      EXPECT_THAT(after_check, ElementsAre("SDK Initialization : GA Platform: Android",
+                                           "SDK Initialization : GA Organization: Kelvrin",
+                                           "SDK Initialization : GA Studio: Kelvrin Studio",
+                                           "SDK Initialization : GA GameName: Armory",
+                                           "SDK Initialization : GA Version: 1.0"));
+    else
+      EXPECT_THAT(after_check, IsEmpty());
   }
 }
 
