@@ -97,6 +97,12 @@ TEST(StartupSequence, TheStartUpAdvertWaitsForTheConsentStepAndTheSplashGoesOnRi
        2.6, true, 6},
       {"the loading bar in use",
        [](StartupPhone& p) { p.LoadingBar(true); }, 0.6, true, 7},
+      {"the loading bar in use, no form: its second passes inside the time-out",
+       [](StartupPhone& p) {
+         p.LoadingBar(true);
+         p.platform.ConsentForm().SetFormAvailable(false);
+       },
+       8, false, 8},
       {"the loading bar there but not in use",
        [](StartupPhone& p) { p.LoadingBar(false); }, 0.6, true, 6},
   };
