@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/screens/gameplay_scene.h"
+#include "game/screens/splash_scene.h"
 #include "game/screens/startup_scene.h"
 
 namespace armory {
@@ -10,6 +11,9 @@ namespace armory {
 void RegisterAppScenes(engine::World& world) {
   world.RegisterScene(std::string(scenes::kStartupScene), [](engine::World& w) { scenes::BuildStartup(w); });
   world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHome(w); });
+  world.RegisterScene(std::string(scenes::kAdsTestStartScene), [](engine::World& w) { scenes::BuildAdsTestStart(w); });
+  world.RegisterScene(std::string(scenes::kAdsTestingScene), [](engine::World& w) { scenes::BuildAdsTestingScene(w); });
+  world.RegisterScene(std::string(scenes::kMainScene), [](engine::World& w) { scenes::BuildMainScene(w); });
 }
 
 std::string_view FirstScene() { return scenes::kStartupScene; }

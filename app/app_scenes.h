@@ -8,7 +8,8 @@
 
 namespace armory {
 
-// The app's scenes: "Startup", the first, and "Home". (The engine demo's
+// The app's scenes: "Startup", the first, "Home", the ads test's start
+// "ads-test" and its "AdsTestingScene", and "MainScene". (The engine demo's
 // live with the tests: tests/support/engine_demo.)
 void RegisterAppScenes(engine::World& world);
 std::string_view FirstScene();

@@ -1,8 +1,10 @@
 #include "app/headless/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "app/app_scenes.h"
 #include "platform/engine/shown_input.h"
 
 namespace armory::headless {
@@ -19,6 +21,7 @@ struct ValueOption {
 
 constexpr ValueOption kValueOptions[] = {
     {"--scenario", "FILE", &RunOptions::scenario_path},
+    {"--scene", "NAME", &RunOptions::first_scene},
     {"--trace", "FILE", &RunOptions::trace_path},
     {"--data-dir", "DIR", &RunOptions::data_dir},
 };
@@ -128,6 +131,14 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     }
     cl.options.*(option->field) = std::string(value);
   }
+  if (!cl.options.first_scene.empty()) {
+    const std::vector<std::string> scenes = AppSceneNames();
+    if (std::find(scenes.begin(), scenes.end(), cl.options.first_scene) == scenes.end()) {
+      std::string names;
+      for (const std::string& scene : scenes) names += (names.empty() ? "" : ", ") + scene;
+      cl.error = Error("unknown scene " + Quoted(cl.options.first_scene), "--scene NAME with one of " + names);
+    }
+  }
   return cl;
 }
 
@@ -155,6 +166,9 @@ std::string HelpText() {
          "\n"
          "  --headless        no window: play the demo or the scenario headless\n"
          "  --scenario FILE   the scenario to play (always headless)\n"
+         "  --scene NAME      open the app on this scene instead of its first, in the\n"
+         "                    window or headless (a scenario's plain launch too);\n"
+         "                    ads-test starts the services and opens the ads test\n"
          "  --trace FILE      also write the trace as JSON lines to FILE\n"
          "  --data-dir DIR    keep preferences in DIR/preferences.sqlite3; without it\n"
          "                    the window keeps them in the data folder\n"

@@ -430,7 +430,8 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 
 int RunScenarioText(std::string_view name, std::string_view text, const RunOptions& options, std::ostream& out,
                     std::ostream& err) {
-  const AppDefinition app = options.app ? *options.app : ArmoryApp();
+  AppDefinition app = options.app ? *options.app : ArmoryApp();
+  if (!options.first_scene.empty()) app.first_scene = options.first_scene;
   std::vector<std::string> scenes;
   {
     engine::World scratch;

@@ -25,6 +25,9 @@ struct RunOptions {
   std::string scenario_path;  // empty: the built-in demo
   std::string trace_path;     // JSON lines, one event a line; empty: none
   std::string data_dir;       // the durable store's folder; empty: a fresh in-memory store
+  // The scene the app opens on (--scene), one of the app's; empty: its own
+  // first scene.
+  std::string first_scene;
   // In-process callers may take the JSON lines here instead of a file.
   std::ostream* json_lines = nullptr;
   // Tests may play scenes of their own; null plays ArmoryApp().

@@ -92,7 +92,9 @@ class WindowSession : public desktop::PlayerSession {
 };
 
 int PlayInWindow(const armory::headless::RunOptions& run) {
-  armory::AppSession session(armory::ArmoryApp());
+  armory::AppDefinition app = armory::ArmoryApp();
+  if (!run.first_scene.empty()) app.first_scene = run.first_scene;
+  armory::AppSession session(app);
   armory::SessionOptions options;
   options.data_dir = run.data_dir;
   // A person's player keeps what they did in the app's own folder.

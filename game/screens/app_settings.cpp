@@ -8,6 +8,7 @@
 #include "game/shell/game_configurations_script.h"
 #include "mediation/ads/ads_manager.h"
 #include "mediation/services/internet_checker.h"
+#include "mediation/services/loading_script.h"
 #include "mediation/services/sdk_manager.h"
 #include "platform/engine/app_statics.h"
 
@@ -58,7 +59,7 @@ std::vector<int32_t> WholeNumbers(const FieldReader& r, std::string_view name) {
 constexpr std::array<std::string_view, 2> kBannerSizes = {"Adaptive", "Simple_320x50"};
 
 // Every setting, in the file's order, with what it must be.
-constexpr std::array<Rule, 16> kRules = {{
+constexpr std::array<Rule, 17> kRules = {{
     {"internet_popup_policy", [](const FieldReader& r, std::string_view n,
                                  AppSettings& s) { s.internet_popup_policy = r.WholeNumber(n, 0, 2); }},
     {"internet_check_interval",
@@ -94,6 +95,8 @@ constexpr std::array<Rule, 16> kRules = {{
     // longer than any network takes to answer.
     {"ad_request_time_out", [](const FieldReader& r, std::string_view n,
                                AppSettings& s) { s.ad_request_time_out = r.WholeNumber(n, 0, 3600); }},
+    {"use_loading_bar",
+     [](const FieldReader& r, std::string_view n, AppSettings& s) { s.use_loading_bar = r.Flag(n); }},
 }};
 
 const Rule* FindRule(std::string_view name) {
@@ -206,6 +209,10 @@ void ApplySettings(const AppSettings& settings, AdsManager& ads) {
   ads.DeviceAbove2GB = settings.device_above_2gb;
   ads.AdsLoadingOrder = settings.ads_loading_order;
   ads.AdRequestTimeOutValue = settings.ad_request_time_out;
+}
+
+void ApplySettings(const AppSettings& settings, KelvrinMediation::LoadingScript& loading) {
+  loading.IsUsingLoading = settings.use_loading_bar;
 }
 
 }  // namespace scenes

@@ -11,6 +11,9 @@ class AdsManager;
 class GameConfigurationsScript;
 class InternetChecker;
 class SDKManager;
+namespace KelvrinMediation {
+class LoadingScript;
+}
 
 namespace scenes {
 
@@ -51,6 +54,9 @@ struct AppSettings {
   bool device_above_2gb = true;
   std::vector<int32_t> ads_loading_order;
   int ad_request_time_out = 0;
+  // The splash's mediation loading bar: whether it is used (and with it the
+  // extra second the start-up's status check waits for it).
+  bool use_loading_bar = true;
 
   // Reads a settings file; `file_name` only names it in errors. Every
   // setting must be there, and nothing else. Throws engine::content::ContentError.
@@ -82,5 +88,6 @@ void ApplySettings(const AppSettings& settings, GameConfigurationsScript& config
 void ApplySettings(const AppSettings& settings, SDKManager& manager);
 void ApplySettings(const AppSettings& settings, InternetChecker& checker);
 void ApplySettings(const AppSettings& settings, AdsManager& ads);
+void ApplySettings(const AppSettings& settings, KelvrinMediation::LoadingScript& loading);
 
 }  // namespace scenes

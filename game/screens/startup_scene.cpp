@@ -87,11 +87,15 @@ GameConfigurationsScript& BuildGameConfigurations(engine::World& world) {
   return config;
 }
 
-void BuildStartup(engine::World& world) {
+void BuildShell(engine::World& world) {
   BuildGameConfigurations(world);
-  // Before "Home": the game's requests go through the facade from its
+  // Before any screen: the game's requests go through the facade from its
   // first screen on.
   BuildMediationRoot(world);
+}
+
+void BuildStartup(engine::World& world) {
+  BuildShell(world);
   world.LoadScene(kHomeScene);
 }
 

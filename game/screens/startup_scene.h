@@ -14,6 +14,10 @@ inline constexpr std::string_view kStartupScene = "Startup";
 
 void BuildStartup(engine::World& world);
 
+// What every first scene makes before its own screen: the configuration
+// object and the mediation root, both kept through every later load.
+void BuildShell(engine::World& world);
+
 // The app-wide configuration object "GameConfigurations" with the shared
 // click sound, the torch bridge, the permission component and its panels,
 // the no-internet panel and the loading screen. It survives every scene load.

@@ -25,5 +25,11 @@ inline constexpr std::string_view kFlashPermission = "FlashPermission";
 // until then.
 inline constexpr std::string_view kAllWeaponUnlocked = "AllWeaponUnlocked";
 inline constexpr std::string_view kHomeCount = "HomeCount";
+// 1 while the automatic unlock runs; cleared by every launch.
+inline constexpr std::string_view kAutoGunUnlocking = "AutoGunUnlocking";
+// 1: the next start of "Home" opens the gameplay screen directly. Cleared by
+// every launch, so a hand-over cut short by closing the app does not
+// reopen gameplay.
+inline constexpr std::string_view kIsGameplay = "isGameplay";
 
 }  // namespace game_keys

@@ -34,6 +34,10 @@ struct DeviceInfo {
   int32_t system_memory_mb = 4096;
   std::string unique_identifier = "sim-device-0001";
   std::string package_identifier = "com.armory.weaponsimulator";
+  // The display's refresh rate: no more frames a second than this, whatever
+  // the app asks for.
+  int32_t refresh_rate_hz = kDefaultRefreshRate;
+  static constexpr int32_t kDefaultRefreshRate = 60;
 };
 
 // What the phone tells the game about itself and lets it change: network,
@@ -53,7 +57,15 @@ class DeviceState {
   void SetReachability(NetworkReachability r);
   // -1 means the platform's default: 60 frames per second here.
   int TargetFrameRate() const { return target_frame_rate_; }
-  int EffectiveFrameRate() const { return target_frame_rate_ > 0 ? target_frame_rate_ : 60; }
+  // What the frames run at: the target (or the default 60), capped by the
+  // display's refresh rate, as a phone's display caps it (a splash that asks
+  // for 300 gets 60 on a 60 Hz screen).
+  int EffectiveFrameRate() const {
+    const int wanted = target_frame_rate_ > 0 ? target_frame_rate_ : kDefaultFrameRate;
+    const int refresh = device_.refresh_rate_hz > 0 ? device_.refresh_rate_hz : DeviceInfo::kDefaultRefreshRate;
+    return wanted < refresh ? wanted : refresh;
+  }
+  static constexpr int kDefaultFrameRate = 60;
   void SetTargetFrameRate(int fps);
   ScreenOrientation Orientation() const { return orientation_; }
   void SetOrientation(ScreenOrientation o);

@@ -233,7 +233,9 @@ class World {
   const DeviceInfo& Device() const { return device_.Device(); }
   NetworkReachability Reachability() const { return device_.Reachability(); }
   void SetReachability(NetworkReachability r) { device_.SetReachability(r); }
-  // -1 means the platform's default: 60 frames per second here.
+  // -1 means the platform's default: 60 frames per second here. The frames
+  // run at the target capped by the display's refresh rate
+  // (Device().refresh_rate_hz, 60 unless the platform says otherwise).
   int TargetFrameRate() const { return device_.TargetFrameRate(); }
   int EffectiveFrameRate() const { return device_.EffectiveFrameRate(); }
   void SetTargetFrameRate(int fps) { device_.SetTargetFrameRate(fps); }

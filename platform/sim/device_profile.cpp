@@ -9,6 +9,7 @@ void DeviceProfile::ApplyTo(engine::World& world) const {
   d.system_memory_mb = system_memory_mb;
   d.unique_identifier = unique_identifier;
   d.package_identifier = package_identifier;
+  d.refresh_rate_hz = refresh_rate_hz;
   world.SetReachability(reachability);
   world.SeedRandom(random_seed);
 }
@@ -46,8 +47,15 @@ std::string DeviceProfile::Set(std::string_view field, std::string_view value) {
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
     if (ec != std::errc() || end != value.data() + value.size()) return "seed=N expects a whole number";
     random_seed = seed;
+  } else if (field == "refresh") {
+    int32_t hz = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), hz);
+    if (ec != std::errc() || end != value.data() + value.size() || hz < kMinRefreshRate || hz > kMaxRefreshRate)
+      return "refresh=HZ expects a whole number of hertz from " + std::to_string(kMinRefreshRate) + " to " +
+             std::to_string(kMaxRefreshRate);
+    refresh_rate_hz = hz;
   } else {
-    return "expected one of memory=MB, id=TEXT, package=TEXT, network=none|mobile|local, seed=N";
+    return "expected one of memory=MB, id=TEXT, package=TEXT, network=none|mobile|local, seed=N, refresh=HZ";
   }
   return {};
 }

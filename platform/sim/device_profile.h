@@ -15,10 +15,15 @@ struct DeviceProfile {
   std::string package_identifier = "com.armory.weaponsimulator";
   engine::NetworkReachability reachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
   uint64_t random_seed = 1;
+  int32_t refresh_rate_hz = engine::DeviceInfo::kDefaultRefreshRate;
+
+  // Displays refresh from about 24 Hz (film) to a few hundred.
+  static constexpr int32_t kMinRefreshRate = 1;
+  static constexpr int32_t kMaxRefreshRate = 1000;
 
   void ApplyTo(engine::World& world) const;
   // Sets one field by name from text ("memory", "id", "package", "network",
-  // "seed"); an empty result means it took, otherwise it says what was
+  // "seed", "refresh"); an empty result means it took, otherwise it says what was
   // expected.
   std::string Set(std::string_view field, std::string_view value);
 };

@@ -9,7 +9,7 @@ namespace {
 using namespace scenario;
 
 constexpr std::string_view kDeviceUsage =
-    "device KEY=VALUE ... with memory=MB, id=TEXT, package=TEXT, network=none|mobile|local, seed=N";
+    "device KEY=VALUE ... with memory=MB, id=TEXT, package=TEXT, network=none|mobile|local, seed=N, refresh=HZ";
 
 // The profile says "memory=MB expects a positive whole number" or "expected
 // one of ..."; our messages end in "; expected ...".

@@ -92,7 +92,7 @@ TEST(AppSession, WhatItCannotOpenIsOneLine) {
 TEST(AppSession, TheAppsScenesLeaveTheEngineDemoOut) {
   const RunResult run = RunText("launch DemoHome\n");
   EXPECT_EQ(run.code, headless::kExitBadInput);
-  EXPECT_EQ(run.err, "t.scn:1: unknown scene 'DemoHome'; expected a scene of the app: Home or Startup\n");
+  EXPECT_EQ(run.err, "t.scn:1: unknown scene 'DemoHome'; expected a scene of the app: AdsTestingScene, Home, MainScene, Startup or ads-test\n");
   const RunResult demo = RunDemoText("launch DemoHome\nexpect scene == DemoHome\n");
   EXPECT_EQ(demo.code, headless::kExitOk) << demo.err;
 }

@@ -187,7 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Args{{"--trace", "--headless"}, "armory: --trace without its FILE; expected --trace FILE"},
                       Args{{"--data-dir="}, "armory: --data-dir with an empty DIR; expected --data-dir DIR"},
                       Args{{"--trace", "a", "--trace", "b"}, "armory: --trace given twice; expected --trace FILE once"},
-                      Args{{"--headless=yes"}, "armory: --headless takes no value; expected --headless alone"}));
+                      Args{{"--headless=yes"}, "armory: --headless takes no value; expected --headless alone"},
+                      Args{{"--scene", "ads-test"}, ""}, Args{{"--headless", "--scene=Home"}, ""},
+                      Args{{"--scene", "Nowhere"},
+                           "armory: unknown scene 'Nowhere'; expected --scene NAME with one of AdsTestingScene, Home, "
+                           "MainScene, Startup, ads-test"},
+                      Args{{"--scene"}, "armory: --scene without its NAME; expected --scene NAME"},
+                      Args{{"--scene", "ads-test", "--scene", "Home"},
+                           "armory: --scene given twice; expected --scene NAME once"}));
 
 TEST(AppCommandLine, FillsTheOptions) {
   const headless::CommandLine cl =
@@ -197,6 +204,20 @@ TEST(AppCommandLine, FillsTheOptions) {
   EXPECT_EQ(cl.options.scenario_path, "s.scn");
   EXPECT_EQ(cl.options.trace_path, "t.jsonl");
   EXPECT_EQ(cl.options.data_dir, "d");
+  EXPECT_EQ(cl.options.first_scene, "");
+  EXPECT_EQ(headless::ParseCommandLine({"--scene", "ads-test"}).options.first_scene, "ads-test");
+}
+
+TEST(AppBinary, SceneOpensTheAppThereAndABadNameIsOneLine) {
+  ScratchDir dir;
+  WriteText(dir / "s.scn", "launch\nrun 0.5\nexpect scene == ads-test\nexpect active AdsTestStart\n");
+  const RunResult run = RunBinary({"--headless", "--scene", "ads-test", "--scenario", "s.scn"}, dir.Path());
+  EXPECT_EQ(run.code, 0) << run.err;
+  const RunResult bad = RunBinary({"--headless", "--scene", "Splosh"}, dir.Path());
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+  EXPECT_THAT(bad.err, StartsWith("armory: unknown scene 'Splosh'; expected --scene NAME with one of "));
+  EXPECT_THAT(bad.err, HasSubstr("ads-test"));
 }
 
 }  // namespace

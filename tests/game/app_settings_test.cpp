@@ -24,7 +24,7 @@ constexpr const char* kAll = R"({"internet_popup_policy": 2, "internet_check_int
   "ping_address": "1.1.1.1", "ping_time_out": 2, "good_ping_ms": 80,
   "simple_banner_size": "Simple_320x50", "simple_banner_fixed_position": true, "simple_banner_position": [12.5, 1800],
   "square_banner_fixed_position": true, "square_banner_position": [-3, 40], "device_above_2gb": false,
-  "ads_loading_order": [5, 9, 5, -1], "ad_request_time_out": 0})";
+  "ads_loading_order": [5, 9, 5, -1], "ad_request_time_out": 0, "use_loading_bar": false})";
 
 TEST(AppSettings, ReadsEverySetting) {
   const AppSettings s = AppSettings::Parse("s.json", kAll);
@@ -46,6 +46,7 @@ TEST(AppSettings, ReadsEverySetting) {
   EXPECT_FALSE(s.device_above_2gb);
   EXPECT_EQ(s.ads_loading_order, (std::vector<int32_t>{5, 9, 5, -1}));
   EXPECT_EQ(s.ad_request_time_out, 0);
+  EXPECT_FALSE(s.use_loading_bar);
 }
 
 // The shipped file keeps the values the app has always had, so a run with
@@ -75,6 +76,8 @@ TEST(AppSettings, TheShippedFileIsTheSourceTreesAndHoldsTheAppsValues) {
   EXPECT_TRUE(s.device_above_2gb);
   EXPECT_EQ(s.ads_loading_order, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(s.ad_request_time_out, 5);
+  // The splash's loading bar is used.
+  EXPECT_TRUE(s.use_loading_bar);
 }
 
 struct BadFile {
@@ -119,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                 R"("internet_check_interval", "privacy_policy_link", "testing_mode", "internet_watch_interval", )"
                 R"("ping_address", "ping_time_out", "good_ping_ms", "simple_banner_size", "simple_banner_fixed_position", )"
                 R"("simple_banner_position", "square_banner_fixed_position", "square_banner_position", )"
-                R"("device_above_2gb", "ads_loading_order" and "ad_request_time_out")"},
+                R"("device_above_2gb", "ads_loading_order", "ad_request_time_out" and "use_loading_bar")"},
         BadFile{"policy_out_of_range", With("internet_popup_policy", "3"),
                 R"(s.json: field "internet_popup_policy" must be a whole number from 0 to 2, not 3)"},
         BadFile{"interval_zero", With("internet_check_interval", "0"),
@@ -162,8 +165,8 @@ TEST(AppSettingsOverride, RefusesUnknownNamesAndWrongKindsInOneLine) {
        R"(unknown setting "ping_adress"; the settings are "internet_popup_policy", "internet_check_interval", )"
        R"("privacy_policy_link", "testing_mode", "internet_watch_interval", "ping_address", "ping_time_out", )"
        R"("good_ping_ms", "simple_banner_size", "simple_banner_fixed_position", "simple_banner_position", )"
-       R"("square_banner_fixed_position", "square_banner_position", "device_above_2gb", "ads_loading_order" and )"
-       R"("ad_request_time_out")"},
+       R"("square_banner_fixed_position", "square_banner_position", "device_above_2gb", "ads_loading_order", )"
+       R"("ad_request_time_out" and "use_loading_bar")"},
       {"internet_popup_policy", "often",
        R"(setting "internet_popup_policy" must be a whole number from 0 to 2, not "often")"},
       {"internet_popup_policy", "1.5",

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/scene/game_scene_manager.h"
+#include "game/screens/splash_scene.h"
 #include "game/screens/startup_scene.h"
 #include "game/screens/weapon_catalogue.h"
 #include "game/screens/weapon_templates.h"
@@ -377,6 +379,7 @@ std::map<std::string, std::vector<std::string>> DocumentedPaths() {
       section = line == "### With a gun"         ? "gun"
                 : line == "### With a tazer"     ? "tazer"
                 : line == "### With a time bomb" ? "bomb"
+                : line.starts_with("### The splash") ? "splash"
                                                  : "none";
       continue;
     }
@@ -396,6 +399,29 @@ TEST(ScenesDoc, ListsOnlyPathsThatExist) {
     Gameplay g(FirstOfKind(kind));
     for (const std::string& path : paths.at("none")) EXPECT_NE(g.world.Find(path), nullptr) << path;
     for (const std::string& path : paths.at(section)) EXPECT_NE(g.world.Find(path), nullptr) << section << ": " << path;
+  }
+}
+
+// The first scenes' paths are each in one of them: the splash (over the
+// shell), the ads test's start, its scene, MainScene.
+TEST(ScenesDoc, ListsOnlyFirstScenePathsThatExist) {
+  const auto paths = DocumentedPaths();
+  ASSERT_TRUE(paths.count("splash"));
+  ASSERT_GE(paths.at("splash").size(), 9u);
+  std::vector<std::unique_ptr<engine::World>> worlds;
+  for (auto build : std::vector<void (*)(engine::World&)>{
+           [](engine::World& w) {
+             scenes::BuildShell(w);
+             scenes::BuildSplashScreen(w);
+           },
+           scenes::BuildAdsTestStart, scenes::BuildAdsTestingScene, scenes::BuildMainScene}) {
+    worlds.push_back(std::make_unique<engine::World>());
+    build(*worlds.back());
+  }
+  for (const std::string& path : paths.at("splash")) {
+    bool found = false;
+    for (const auto& world : worlds) found |= world->Find(path) != nullptr;
+    EXPECT_TRUE(found) << path;
   }
 }
 

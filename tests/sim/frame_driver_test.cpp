@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/world.h"
+#include "platform/sim/device_profile.h"
 #include "support/recorder.h"
 
 namespace sim {
@@ -84,6 +85,39 @@ TEST(FrameDriver, ANewTargetFrameRateTakesEffectFromTheNextFrame) {
   driver.RunFor(1.0);
   EXPECT_EQ(world.FrameCount(), 91 + 60);
   EXPECT_NEAR(world.DeltaTime(), 1.0 / 60, 1e-12);
+}
+
+// The display caps the frames: the target (or the default 60) up to the
+// refresh rate, however high the app asks.
+struct RateCase {
+  int target;   // -1: the default
+  int refresh;  // Hz
+  int frames_a_second;
+};
+
+TEST(FrameDriver, RunsAtTheTargetCappedByTheDisplaysRefreshRate) {
+  const RateCase cases[] = {{-1, 60, 60}, {300, 60, 60}, {30, 60, 30}, {300, 120, 120},
+                            {90, 120, 90}, {-1, 30, 30}, {-1, 144, 60}};
+  for (const RateCase& c : cases) {
+    World world;
+    DeviceProfile profile;
+    ASSERT_EQ(profile.Set("refresh", std::to_string(c.refresh)), "");
+    profile.ApplyTo(world);
+    world.SetTargetFrameRate(c.target);
+    EXPECT_EQ(world.EffectiveFrameRate(), c.frames_a_second) << c.target << " on " << c.refresh << " Hz";
+    FrameDriver driver(world);
+    driver.RunFor(1.0);
+    EXPECT_EQ(world.FrameCount(), c.frames_a_second) << c.target << " on " << c.refresh << " Hz";
+    EXPECT_EQ(world.TargetFrameRate(), c.target);  // what was asked is kept
+  }
+}
+
+TEST(FrameDriver, TheDefaultDisplayRefreshesAt60) {
+  World world;
+  EXPECT_EQ(world.Device().refresh_rate_hz, 60);
+  EXPECT_EQ(DeviceProfile{}.refresh_rate_hz, 60);
+  world.SetTargetFrameRate(300);
+  EXPECT_EQ(world.EffectiveFrameRate(), 60);
 }
 
 TEST(FrameDriver, WhilePausedOnlyRealTimePasses) {
