@@ -25,7 +25,7 @@ inline int FirstGun() {
 class GunScreen {
  public:
   GunScreen() : platform_(world), driver_(world) {
-    world.RegisterScene(std::string(scenes::kStartupScene), [](engine::World& w) { scenes::BuildStartup(w); });
+    world.RegisterScene(std::string(scenes::kStartupScene), scenes::BuildShellAndHome);
     world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHome(w); });
     world.Prefs().SetInt("SelectedWeapon", FirstGun());
     world.Launch(scenes::kStartupScene);

@@ -94,9 +94,11 @@ void BuildShell(engine::World& world) {
   BuildMediationRoot(world);
 }
 
-void BuildStartup(engine::World& world) {
+void BuildShellAndHome(engine::World& world) {
   BuildShell(world);
   world.LoadScene(kHomeScene);
 }
+
+void BuildStartup(engine::World& world) { BuildShellAndHome(world); }
 
 }  // namespace scenes

@@ -17,6 +17,9 @@ void BuildStartup(engine::World& world);
 // What every first scene makes before its own screen: the configuration
 // object and the mediation root, both kept through every later load.
 void BuildShell(engine::World& world);
+// The shell, then "Home" at the end of the frame, with no start-up between:
+// for tests and benchmarks of what "Home" does once the app is up.
+void BuildShellAndHome(engine::World& world);
 
 // The app-wide configuration object "GameConfigurations" with the shared
 // click sound, the torch bridge, the permission component and its panels,

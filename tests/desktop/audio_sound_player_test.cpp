@@ -147,7 +147,7 @@ TEST(SoundPlayerTest, PressingFireOnTheGameplayScreenPlaysTheWeaponsShot) {
   SoundPlayer player(bank, mixer);
   engine::World world;
   world.SetTraceSink(&player);
-  world.RegisterScene(std::string(scenes::kStartupScene), [](engine::World& w) { scenes::BuildStartup(w); });
+  world.RegisterScene(std::string(scenes::kStartupScene), scenes::BuildShellAndHome);
   world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHome(w); });
   world.Prefs().SetInt("SelectedWeapon", 0);
   world.Launch(scenes::kStartupScene);

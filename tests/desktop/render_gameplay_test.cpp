@@ -40,7 +40,7 @@ int SingleShotGun() {
 class GunScreen {
  public:
   explicit GunScreen(int gun) : platform_(world), driver_(world), record(scenes::BuiltInCatalogue().weapons[gun]) {
-    world.RegisterScene(std::string(scenes::kStartupScene), [](engine::World& w) { scenes::BuildStartup(w); });
+    world.RegisterScene(std::string(scenes::kStartupScene), scenes::BuildShellAndHome);
     world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHome(w); });
     world.Prefs().SetInt("SelectedWeapon", gun);
     world.Launch(scenes::kStartupScene);

@@ -45,7 +45,7 @@ int FirstOfKind(WeaponType kind) {
 class Gameplay {
  public:
   explicit Gameplay(int weapon, int skin = 0) {
-    world.RegisterScene(std::string(scenes::kStartupScene), [](engine::World& w) { scenes::BuildStartup(w); });
+    world.RegisterScene(std::string(scenes::kStartupScene), scenes::BuildShellAndHome);
     world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHome(w); });
     world.Prefs().SetInt("SelectedWeapon", weapon);
     world.Prefs().SetInt("SelectedWeaponSkin", skin);
@@ -350,7 +350,7 @@ TEST(GameplayScreen, HomeOpenedOnItsOwnMakesTheConfigurationObject) {
 TEST(GameplayScreen, StartupHandsOverToHomeAfterOneFrame) {
   engine::World world;
   sim::SimPlatform platform(world);
-  world.RegisterScene(std::string(scenes::kStartupScene), [](engine::World& w) { scenes::BuildStartup(w); });
+  world.RegisterScene(std::string(scenes::kStartupScene), scenes::BuildShellAndHome);
   world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHome(w); });
   world.Launch(scenes::kStartupScene);
   EXPECT_EQ(world.ActiveSceneName(), "Startup");

@@ -184,14 +184,14 @@ TEST(MediationRoot, InTestingModeAdMobsStartPutsThePublishedTestUnitsInPlace) {
   EXPECT_EQ(admob.rewardedVideoScript->ADID, file.admob_test.rewarded_video);
 }
 
-// "Startup" makes the root before "Home", which keeps it; the game's own
+// The shell makes the root before "Home", which keeps it; the game's own
 // requests then reach the ads manager.
 TEST(MediationRoot, StartupBuildsItBeforeHomeAndTheGamesRequestsReachTheAdsManager) {
   engine::World world;
   engine::test::TraceKeeper trace;
   world.SetTraceSink(&trace);
   sim::SimPlatform platform(world);
-  world.RegisterScene(std::string(scenes::kStartupScene), scenes::BuildStartup);
+  world.RegisterScene(std::string(scenes::kStartupScene), scenes::BuildShellAndHome);
   world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHome(w); });
   ASSERT_TRUE(world.Launch(scenes::kStartupScene));
   engine::test::RunFrames(world, 3);
