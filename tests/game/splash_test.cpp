@@ -39,13 +39,28 @@ void Ready(bool ready) {
   AdsManager::IsSplashAdShown = ready;
 }
 
+// The configuration object and a mediation root of the facade and the
+// start-up's flags alone: with no SDK manager nothing starts, so the flags
+// are the test's to set.
+void BareShell(engine::World& world) {
+  scenes::BuildGameConfigurations(world);
+  engine::GameObject& root = world.CreateObject("KelvrinMediation");
+  root.AddComponent<PluginsInitializerScript>();
+  root.AddComponent<CustomAdsScript>();
+}
+
 struct Phone {
   Phone() {
     world.SetTraceSink(&trace);
     world.RegisterScene("Splash", [](engine::World& w) {
-      scenes::BuildShell(w);
+      BareShell(w);
       scenes::BuildSplashScreen(w);
     });
+    world.RegisterScene("AdsTestStart", [](engine::World& w) {
+      BareShell(w);
+      w.CreateObject("AdsTestStart").AddComponent<StartingScript>();
+    });
+    // The app's own, start-up and all.
     world.RegisterScene(std::string(scenes::kAdsTestStartScene), scenes::BuildAdsTestStart);
     for (const char* name : {"Home", "AdsTestingScene", "MainScene"})
       world.RegisterScene(name, [name](engine::World& w) { w.CreateObject(std::string(name) + "Marker"); });
@@ -86,7 +101,6 @@ TEST(Splash, ClearsTheVisitKeysInOrderAsksFor300FpsAndCountsTheLaunch) {
 
 TEST(Splash, WaitsWithoutLimitThenOpensHomeInTheFrameTheServicesAreReady) {
   Phone phone;
-  Ready(false);
   ASSERT_TRUE(phone.world.Launch("Splash"));
   RunFrames(phone.world, 600);  // ten seconds: no time limit gives up
   EXPECT_EQ(phone.world.ActiveSceneName(), "Splash");
@@ -115,7 +129,6 @@ TEST(Splash, WaitsWithoutLimitThenOpensHomeInTheFrameTheServicesAreReady) {
 
 TEST(Splash, HoldsTheLaunchReminderWithTheFilesTextsAndAFilledBar) {
   Phone phone;
-  Ready(false);
   ASSERT_TRUE(phone.world.Launch("Splash"));
   engine::GameObject* splash = phone.world.Find("Splash");
   ASSERT_NE(splash, nullptr);
@@ -171,8 +184,7 @@ TEST(Splash, WithoutTheBarHidesItAndLeavesTheStartUpNothingToWaitFor) {
 
 TEST(StartingScript, StartsTheServicesAndOpensTheAdsTestOnceReady) {
   Phone phone;
-  Ready(false);
-  ASSERT_TRUE(phone.world.Launch(scenes::kAdsTestStartScene));
+  ASSERT_TRUE(phone.world.Launch("AdsTestStart"));
   ASSERT_NE(phone.world.Find("AdsTestStart")->GetComponent<StartingScript>(), nullptr);
   phone.trace.Clear();
   RunFrames(phone.world, 1);
@@ -181,11 +193,33 @@ TEST(StartingScript, StartsTheServicesAndOpensTheAdsTestOnceReady) {
   EXPECT_THAT(phone.PrefKeys(), ElementsAre("SeasionNumber"));
   EXPECT_EQ(phone.world.TargetFrameRate(), -1);
   RunFrames(phone.world, 300);
-  EXPECT_EQ(phone.world.ActiveSceneName(), std::string(scenes::kAdsTestStartScene));
+  EXPECT_EQ(phone.world.ActiveSceneName(), "AdsTestStart");
   Ready(true);
   RunFrames(phone.world, 1);
   EXPECT_EQ(phone.world.ActiveSceneName(), "AdsTestingScene");
   EXPECT_NE(phone.world.Find("KelvrinMediation"), nullptr);
+}
+
+// The app's ads test start on the default phone: the real start-up, then the
+// ads test's scene, with the shell kept.
+TEST(StartingScript, TheAppsAdsTestOpensAfterTheStartUp) {
+  Phone phone;
+  phone.platform.Notifications().AnswerPermission(sim::SimNotifications::Answer::kAllow);
+  ASSERT_TRUE(phone.world.Launch(scenes::kAdsTestStartScene));
+  ASSERT_NE(phone.world.Find("AdsTestStart")->GetComponent<StartingScript>(), nullptr);
+  RunFrames(phone.world, 5 * 60);
+  EXPECT_EQ(phone.world.ActiveSceneName(), std::string(scenes::kAdsTestStartScene));
+  int frames = 0;
+  while (phone.world.ActiveSceneName() != "AdsTestingScene" && frames < 30 * 60) {
+    RunFrames(phone.world, 1);
+    ++frames;
+  }
+  EXPECT_EQ(phone.world.ActiveSceneName(), "AdsTestingScene");
+  EXPECT_TRUE(PluginsInitializerScript::AllSDKInitialized);
+  EXPECT_TRUE(AdsManager::IsSplashAdShown);
+  EXPECT_NE(phone.world.Find("KelvrinMediation/AdsManager"), nullptr);
+  // Nothing reminds the person from the ads test: its start asks for nothing.
+  EXPECT_TRUE(phone.platform.Notifications().Notifications().empty());
 }
 
 TEST(LoadScene, LogsTheCountBeforeAndAfterFreesMemoryAndOpensMainScene) {
