@@ -20,8 +20,11 @@ using namespace sim::scenario;
 using engine::GameObject;
 namespace trace = sim::trace;
 
-// How long `start gameplay` lets the app take through its opening screens.
-constexpr double kStartGameplaySeconds = 10;
+// How long `start gameplay` lets the app take through its opening screens:
+// the splash waits for the start-up, which may wait 8 s for the consent
+// service and a second more for the loading bar, and then for the start-up
+// advert; 30 s leaves room for a person answering a consent form too.
+constexpr double kStartGameplaySeconds = 30;
 
 StepPtr Action(ActionStep::Action action) { return std::make_unique<ActionStep>(std::move(action)); }
 

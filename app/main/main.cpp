@@ -15,8 +15,6 @@
 #ifdef ARMORY_HAS_DESKTOP
 #include "game/screens/startup_scene.h"
 #include "game/screens/weapon_catalogue.h"
-#include "mediation/services/ad_networks_start.h"
-#include "mediation/services/sdk_manager.h"
 #include "platform/desktop/player/player.h"
 #include "platform/desktop/player/player_input.h"
 #include "platform/sim/device_profile.h"
@@ -62,10 +60,8 @@ class WindowSession : public desktop::PlayerSession {
   void Launch() override {
     engine::World& world = *session_.World();
     sim::DeviceProfile{}.ApplyTo(world);
+    // The splash starts the services.
     world.Launch(session_.App().first_scene);
-    // The ad networks start with the app, as the start-up sequence will start
-    // them, so the person at the window sees the adverts it asks for.
-    if (SDKManager* manager = SDKManager::Instance.Get()) StartAdNetworks(*manager);
   }
   void EndWorld() override { session_.EndWorld(); }
 

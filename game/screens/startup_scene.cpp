@@ -8,6 +8,7 @@
 #include "game/screens/gameplay_scene.h"
 #include "game/screens/layout.h"
 #include "game/screens/mediation_root.h"
+#include "game/screens/splash_scene.h"
 #include "game/shell/game_configurations_script.h"
 
 namespace scenes {
@@ -99,6 +100,9 @@ void BuildShellAndHome(engine::World& world) {
   world.LoadScene(kHomeScene);
 }
 
-void BuildStartup(engine::World& world) { BuildShellAndHome(world); }
+void BuildStartup(engine::World& world) {
+  BuildShell(world);
+  BuildSplashScreen(world);
+}
 
 }  // namespace scenes

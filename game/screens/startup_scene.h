@@ -9,7 +9,8 @@ class GameConfigurationsScript;
 namespace scenes {
 
 // The app's first scene: it makes the app-wide configuration object and the
-// mediation root, and goes on to "Home".
+// mediation root, then the splash, which starts the services and goes on to
+// "Home" once they are ready (splash_scene.h).
 inline constexpr std::string_view kStartupScene = "Startup";
 
 void BuildStartup(engine::World& world);

@@ -13,14 +13,17 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// Both networks started and every format loaded: the loading pass's last
-// line is written.
+// Both networks started by the start-up and every format loaded: the
+// loading pass's last line is written (the remote switch keeps the tagged
+// log open). Then the 20 s before the first interstitial, which the
+// start-up set going, run out.
 constexpr const char* kLoaded =
     "device memory=4096 seed=5\n"
     "setting testing_mode true\n"
+    "firebase value ShowVerbose true\n"
     "start gameplay\n"
-    "ads start\n"
-    "until event log text=\"Ads Status : MaxRewardedVideo : True : TimedOut : False\" timeout=60\n";
+    "until event log text=\"Ads Status : MaxRewardedVideo : True : TimedOut : False\" timeout=60\n"
+    "run 20\n";
 
 struct RequestCase {
   const char* what;
@@ -64,9 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "request banner Both\nrun 0.1\n"
                     "expect event ad_banner network=max format=banner action=show\n"
                     "expect event ad_banner network=max format=square_banner action=show\n"},
+        // The start-up made the first request, at the launch.
         RequestCase{"no start-up advert at the first launch",
                     "request splash 1 true\n"
-                    "expect event ad_request format=splash count == 1\n"
+                    "expect event ad_request format=splash outcome=\"first launch\" count == 2\n"
                     "expect event ad_show count == 0\n"}),
     [](const ::testing::TestParamInfo<RequestCase>& info) {
       std::string name = info.param.what;

@@ -175,13 +175,13 @@ TEST(AppStartGameplay, RunsFramesUntilTheGameplaySceneIsUp) {
   EXPECT_EQ(last["frame"].get<int>(), gameplay["frame"].get<int>() + 1);
 }
 
-TEST(AppStartGameplay, OnAnAppThatNeverGetsThereFailsAfterTenSeconds) {
+TEST(AppStartGameplay, OnAnAppThatNeverGetsThereFailsAfterThirtySeconds) {
   const RunResult run = Play("device seed=2\nstart gameplay\nrun 1", kStuckApp);
   EXPECT_EQ(run.code, headless::kExitFailed);
-  EXPECT_EQ(run.err, "t.scn:2: timed out after 10 s waiting for the gameplay scene Gameplay (the scene is Stuck)\n");
+  EXPECT_EQ(run.err, "t.scn:2: timed out after 30 s waiting for the gameplay scene Gameplay (the scene is Stuck)\n");
   const Json last = run.Events().back();
-  EXPECT_EQ(last["text"], "Spinning 9");
-  EXPECT_LE(last["t"].get<double>(), 10 + 1e-6);
+  EXPECT_EQ(last["text"], "Spinning 29");
+  EXPECT_LE(last["t"].get<double>(), 30 + 1e-6);
   EXPECT_EQ(run.Events("step").back()["line"], 2);
 }
 

@@ -77,10 +77,11 @@ TEST(AppScreenshotOption, SavesTheScreenAtEachTimeAskedForAndLeavesTheTraceAlone
   ScratchDir dir;
   const std::string scenario = "start gameplay\ntap Gameplay/Controls/FireButton\nrun 1\n";
   headless::RunOptions options;
-  // Out of order, and two in one frame: the loading screen is up in the
-  // first frame, the gameplay screen by half a second.
+  // Out of order, and two in one frame: the splash is up in the first frame,
+  // the gameplay screen by 9 s (the start-up waits 8 s for the consent
+  // service, which has no form for this user).
   options.screenshots = {
-      {0.5, (dir / "later.png").string()}, {0, (dir / "first.png").string()}, {0, (dir / "first_again.png").string()}};
+      {9, (dir / "later.png").string()}, {0, (dir / "first.png").string()}, {0, (dir / "first_again.png").string()}};
   const RunResult run = RunText(scenario, options);
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "");

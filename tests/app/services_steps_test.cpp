@@ -21,14 +21,18 @@ double FirstAt(const RunResult& run, const std::string& type, const std::string&
   return -1;
 }
 
+// The launch's splash sets the start-up going in its first frame;
+// `services start` afterwards is a second start, counted as the facade
+// counts every start.
 TEST(AppServicesStart, RunsTheStartUpAServiceASecondAndCountsTheLaunch) {
   const RunResult run = RunText(
       "launch\n"
-      "services start\n"
       "until event ad_request format=splash timeout=12\n"
       "expect pref SeasionNumber == 1\n"
       "expect event service_start service=GameAnalytics count == 1\n"
-      "expect event memory action=collect count == 1\n");
+      "expect event memory action=collect count == 1\n"
+      "services start\n"
+      "expect pref SeasionNumber == 2\n");
   ASSERT_EQ(run.code, headless::kExitOk) << run.err;
   const double t0 = FirstAt(run, "consent_update", "", "");
   ASSERT_GE(t0, 0);

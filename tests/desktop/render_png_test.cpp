@@ -132,13 +132,14 @@ TEST_F(RenderPng, SaysInOneLineWhyItCouldNotWrite) {
 }
 
 // A headless run's pictures draw what the ad networks show, as the window
-// does: the adverts scenario's banner goes up at 4 s, so a picture at 5 s
-// differs from one at 3.5 s in the banner's rectangle, and hardly anywhere
+// does: the adverts scenario's banner goes up at 9.2 s (after the splash,
+// and after the screen's own banner was taken down), so a picture at 10.2 s
+// differs from one at 9 s in the banner's rectangle, and hardly anywhere
 // else (the screen itself may move a little in between).
 TEST_F(RenderPng, AHeadlessScreenshotShowsTheBannerUp) {
   armory::headless::RunOptions options;
   options.scenario_path = (fs::path(ARMORY_SOURCE_DIR) / "tests/scenarios/adverts_on_screen.scn").string();
-  options.screenshots = {{3.5, (dir_ / "before.png").string()}, {5, (dir_ / "banner.png").string()}};
+  options.screenshots = {{9, (dir_ / "before.png").string()}, {10.2, (dir_ / "banner.png").string()}};
   std::ostringstream out, err;
   ASSERT_EQ(armory::headless::RunHeadless(options, out, err), 0) << err.str();
   const Decoded before = Decode(ReadAll(dir_ / "before.png"));
