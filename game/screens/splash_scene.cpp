@@ -6,6 +6,7 @@
 #include "game/screens/layout.h"
 #include "game/screens/notification_texts.h"
 #include "game/screens/startup_scene.h"
+#include "game/shell/game_configurations_script.h"
 #include "game/shell/load_scene.h"
 #include "game/shell/spalsh_script.h"
 #include "game/shell/starting_script.h"
@@ -33,6 +34,14 @@ SpalshScript& BuildSplashScreen(engine::World& world) {
   // The files first: a bad one stops the build before anything is made.
   const std::vector<NotificationInfo>& texts = BuiltInNotificationTexts();
   const AppSettings settings = AppSettings::Current();
+
+  // The splash is the launch's loading screen: the configuration object's
+  // own, drawn over every scene, would hide it. "Home" closes it anyway.
+  // (The shell's components wake when the scene's builder returns, so the
+  // configuration object is found by its place, not by its instance.)
+  if (GameObject* config = world.Find("GameConfigurations"))
+    if (auto* script = config->GetComponent<GameConfigurationsScript>())
+      if (GameObject* loading_screen = script->LoadingScreen.Get()) loading_screen->SetActive(false);
 
   GameObject& splash = Layer(world, std::string(kSplashLayer));
   AddPicture(splash, "splash_background");

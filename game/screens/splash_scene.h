@@ -16,7 +16,8 @@ namespace scenes {
 // carries SpalshScript, its NotificationHandlerScript with the texts of
 // content/notifications.json, and KelvrinMediation::LoadingScript, whose
 // IsUsingLoading is the setting use_loading_bar; an unused bar is hidden and
-// left unreferenced. Made after the shell (BuildShell), which it needs.
+// left unreferenced. Made after the shell (BuildShell), which it needs; it
+// hides the configuration object's loading screen, which would cover it.
 // Throws engine::content::ContentError when the notifications file is bad.
 SpalshScript& BuildSplashScreen(engine::World& world);
 

@@ -141,6 +141,8 @@ TEST(Splash, HoldsTheLaunchReminderWithTheFilesTextsAndAFilledBar) {
   EXPECT_EQ(phone.world.Find("Splash/Logo")->GetComponent<engine::Image>()->Sprite(), "splash_logo");
   EXPECT_EQ(phone.world.Find("Splash/Title")->GetComponent<engine::Text>()->Value(), "ARMORY");
   EXPECT_EQ(phone.world.Find("Splash/LoadingBar")->GetComponent<engine::Image>()->Sprite(), "loading_bar_back");
+  // Nothing of the shell covers it.
+  EXPECT_FALSE(phone.world.Find("GameConfigurations/LoadingScreen")->ActiveSelf());
   auto* loading = splash->GetComponent<KelvrinMediation::LoadingScript>();
   ASSERT_NE(loading, nullptr);
   EXPECT_EQ(KelvrinMediation::LoadingScript::Instance.Get(), loading);
