@@ -22,11 +22,21 @@ namespace {
 constexpr engine::Rect kLogoRect{340, 520, 400, 400};
 constexpr engine::Rect kTitleRect{0, 980, 1080, 180};
 constexpr engine::Rect kBarRect{140, 1560, 800, 56};
-constexpr engine::Rect kSubtitleRect{0, 1200, 1080, 100};
+constexpr engine::Rect kSubtitleRect{0, 1500, 1080, 120};
 
 static_assert(SpalshScript::kNextScene == "Home");
 static_assert(StartingScript::kNextScene == kAdsTestingScene);
 static_assert(LoadScene::kMainScene == kMainScene);
+
+// A first scene's own screen shows while the services start: the
+// configuration object's loading screen, drawn over every scene, would hide
+// it. (The shell's components wake when the scene's builder returns, so the
+// configuration object is found by its place, not by its instance.)
+void HideShellLoadingScreen(engine::World& world) {
+  if (GameObject* config = world.Find("GameConfigurations"))
+    if (auto* script = config->GetComponent<GameConfigurationsScript>())
+      if (GameObject* loading_screen = script->LoadingScreen.Get()) loading_screen->SetActive(false);
+}
 
 }  // namespace
 
@@ -35,13 +45,9 @@ SpalshScript& BuildSplashScreen(engine::World& world) {
   const std::vector<NotificationInfo>& texts = BuiltInNotificationTexts();
   const AppSettings settings = AppSettings::Current();
 
-  // The splash is the launch's loading screen: the configuration object's
-  // own, drawn over every scene, would hide it. "Home" closes it anyway.
-  // (The shell's components wake when the scene's builder returns, so the
-  // configuration object is found by its place, not by its instance.)
-  if (GameObject* config = world.Find("GameConfigurations"))
-    if (auto* script = config->GetComponent<GameConfigurationsScript>())
-      if (GameObject* loading_screen = script->LoadingScreen.Get()) loading_screen->SetActive(false);
+  // The splash is the launch's loading screen: "Home" closes the shell's
+  // anyway.
+  HideShellLoadingScreen(world);
 
   GameObject& splash = Layer(world, std::string(kSplashLayer));
   AddPicture(splash, "splash_background");
@@ -70,6 +76,8 @@ SpalshScript& BuildSplashScreen(engine::World& world) {
 
 void BuildAdsTestStart(engine::World& world) {
   BuildShell(world);
+  // Nothing in the ads test closes the shell's loading screen.
+  HideShellLoadingScreen(world);
   GameObject& start = Layer(world, "AdsTestStart");
   AddPicture(start, "loading_background");
   AddLabel(start, "Text", kSubtitleRect, "Starting the ads test...", 56);

@@ -219,6 +219,8 @@ TEST(StartingScript, TheAppsAdsTestOpensAfterTheStartUp) {
   EXPECT_EQ(phone.world.ActiveSceneName(), "AdsTestingScene");
   EXPECT_TRUE(PluginsInitializerScript::AllSDKInitialized);
   EXPECT_TRUE(AdsManager::IsSplashAdShown);
+  // The ads test's screens are not covered by the shell's loading screen.
+  EXPECT_FALSE(phone.world.Find("GameConfigurations/LoadingScreen")->ActiveInTree());
   EXPECT_NE(phone.world.Find("KelvrinMediation/AdsManager"), nullptr);
   // Nothing reminds the person from the ads test: its start asks for nothing.
   EXPECT_TRUE(phone.platform.Notifications().Notifications().empty());
