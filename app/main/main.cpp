@@ -45,6 +45,13 @@ std::vector<std::string> ContentClipNames() {
 class WindowSession : public desktop::PlayerSession {
  public:
   explicit WindowSession(armory::AppSession& session) : session_(session) {}
+  // An EEA user must consent and finds a form to answer; elsewhere there is
+  // nothing to consent to (the phone's defaults).
+  void PlaceConsentUser(bool in_eea) override {
+    if (!in_eea || !session_.Platform()) return;
+    session_.Platform()->ConsentForm().SetUserStatus(device::ConsentStatus::Required);
+    session_.Platform()->ConsentForm().SetFormAvailable(true);
+  }
   std::ostream* JsonLines() override { return session_.JsonLines(); }
   std::string TraceProblem() const override { return session_.TraceProblem(); }
   std::filesystem::path DataDir() const override { return session_.DataDir(); }

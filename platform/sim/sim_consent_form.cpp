@@ -120,16 +120,29 @@ void SimConsentForm::Show(const device::LoadedConsentForm& form,
     outcome = Next(shows_, false);
   if (outcome.kind != ConsentOutcome::Kind::kFail) on_screen_ = form.id;
   if (outcome.kind == ConsentOutcome::Kind::kSilent) return;
-  const double after = outcome.kind == ConsentOutcome::Kind::kOk ? answer_.after : outcome.after;
-  At(after, [this, outcome, answer = answer_, on_dismissed = std::move(on_dismissed)]() -> std::function<void()> {
-    if (outcome.kind == ConsentOutcome::Kind::kFail) {
-      TraceError(consent::kShowFailed, outcome);
-      return [on_dismissed, error = device::ConsentFormError{outcome.code, outcome.message}] {
-        if (on_dismissed) on_dismissed(error);
-      };
+  if (outcome.kind == ConsentOutcome::Kind::kOk) {
+    if (manual_) {
+      waiting_ = std::move(on_dismissed);
+      form_waits_ = true;
+      return;
     }
+    Dismiss(answer_.after, answer_, std::move(on_dismissed));
+    return;
+  }
+  At(outcome.after, [this, outcome, on_dismissed = std::move(on_dismissed)]() -> std::function<void()> {
+    TraceError(consent::kShowFailed, outcome);
+    return [on_dismissed, error = device::ConsentFormError{outcome.code, outcome.message}] {
+      if (on_dismissed) on_dismissed(error);
+    };
+  });
+}
+
+void SimConsentForm::Dismiss(double after, ConsentUserAnswer answer,
+                             std::function<void(const device::ConsentError&)> on_dismissed) {
+  At(after, [this, answer = std::move(answer), on_dismissed = std::move(on_dismissed)]() -> std::function<void()> {
     // The platform's shared preferences hold the answer before the app hears of it.
     on_screen_.reset();
+    answered_ = false;
     world_.Prefs().SetInt(kTcfGdprAppliesKey, answer.gdpr_applies);
     world_.Prefs().SetString(kTcfPurposeConsentsKey, answer.purposes);
     status_ = ConsentStatus::Obtained;
@@ -140,6 +153,24 @@ void SimConsentForm::Show(const device::LoadedConsentForm& form,
       if (on_dismissed) on_dismissed(std::nullopt);
     };
   });
+}
+
+void SimConsentForm::SetManual(bool manual) {
+  manual_ = manual;
+  if (manual_ || !form_waits_) return;
+  form_waits_ = false;
+  Dismiss(answer_.after, answer_, std::move(waiting_));
+  waiting_ = nullptr;
+}
+
+bool SimConsentForm::AnswerNow(ConsentUserAnswer answer) {
+  if (!form_waits_) return false;
+  form_waits_ = false;
+  answered_ = true;
+  // Heard at the next frame start, whatever the answer's own delay says.
+  Dismiss(0, std::move(answer), std::move(waiting_));
+  waiting_ = nullptr;
+  return true;
 }
 
 void SimConsentForm::Reset() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/device/consent_form.h"
+#include "platform/device/service_prompts.h"
 #include "platform/engine/world.h"
 #include "platform/sim/sim_ad_network.h"
 
@@ -58,7 +59,11 @@ struct ConsentUserAnswer {
 // frame-start listener in the frame whose game time reaches them, on the
 // service's worker thread, which the frame waits for; the TCF keys are
 // written on the main thread before the dismissal is heard.
-class SimConsentForm : public device::ConsentForm {
+//
+// In manual mode a form on screen waits for AnswerNow (the person at the
+// window) instead of the scripted answer's seconds; the answer is heard at
+// the next frame start, as the scripted one is.
+class SimConsentForm : public device::ConsentForm, public device::ConsentFormScreen {
  public:
   explicit SimConsentForm(engine::World& world);
   ~SimConsentForm() override;
@@ -82,6 +87,21 @@ class SimConsentForm : public device::ConsentForm {
   void QueueUpdate(ConsentOutcome outcome) { updates_.push_back(std::move(outcome)); }
   void QueueLoad(ConsentOutcome outcome) { loads_.push_back(std::move(outcome)); }
   void QueueShow(ConsentOutcome outcome) { shows_.push_back(std::move(outcome)); }
+  // Manual mode on or off. Turned off while a form waits, the scripted
+  // answer comes its seconds after that.
+  void SetManual(bool manual);
+  bool Manual() const { return manual_; }
+  // Answers the form on screen now (its `after` is not used); false when no
+  // form waits for a manual answer.
+  bool AnswerNow(ConsentUserAnswer answer);
+
+  // ---- device::ConsentFormScreen
+  bool FormUp() const override { return on_screen_.has_value() && !answered_; }
+  void SetPersonAnswers(bool on) override { SetManual(on); }
+  bool PersonAnswers() const override { return manual_; }
+  bool AnswerForm(std::string purposes, int32_t gdpr_applies) override {
+    return AnswerNow(ConsentUserAnswer{std::move(purposes), gdpr_applies, 0});
+  }
 
   // The form on screen, if any, and the parameters of the last update.
   std::optional<int64_t> FormOnScreen() const { return on_screen_; }
@@ -104,6 +124,9 @@ class SimConsentForm : public device::ConsentForm {
   void At(double after, Delivery deliver);
   void DeliverDue();
   void TraceError(std::string_view type, const ConsentOutcome& outcome);
+  // The dismissal of the form on screen with `answer`, delivered `after`
+  // seconds from now.
+  void Dismiss(double after, ConsentUserAnswer answer, std::function<void(const device::ConsentError&)> on_dismissed);
 
   engine::World& world_;
   device::ConsentStatus user_status_ = device::ConsentStatus::NotRequired;
@@ -114,6 +137,11 @@ class SimConsentForm : public device::ConsentForm {
   std::deque<ConsentOutcome> updates_, loads_, shows_;
   std::optional<device::ConsentRequestParameters> last_parameters_;
   std::optional<int64_t> on_screen_;
+  bool manual_ = false;
+  // The dismissal callback of a form that waits for a manual answer.
+  std::function<void(const device::ConsentError&)> waiting_;
+  bool form_waits_ = false;
+  bool answered_ = false;  // answered by hand, the service not told yet
   std::vector<int64_t> unshown_;  // loaded forms not yet shown
   int64_t next_form_ = 1;
   std::priority_queue<Entry, std::vector<Entry>, Later> timeline_;

@@ -36,8 +36,21 @@ std::shared_ptr<device::NotificationPermissionRequest> SimNotifications::Request
   auto request = std::make_shared<device::NotificationPermissionRequest>();
   // Answered no sooner than the next frame start, even when the answer is
   // already known: the phone's prompt takes at least that long.
-  open_.push_back(request);
+  if (!answer_ && world_.Prefs().HasKey(device::kNotificationPermissionKey))
+    remembered_.push_back(request);
+  else
+    open_.push_back(request);
   return request;
+}
+
+bool SimNotifications::PromptUp() const {
+  return !open_.empty() && !prompt_answer_ && (!answer_ || *answer_ == Answer::kNever);
+}
+
+bool SimNotifications::AnswerPrompt(bool allow) {
+  if (!PromptUp()) return false;
+  prompt_answer_ = allow ? Answer::kAllow : Answer::kDeny;
+  return true;
 }
 
 void SimNotifications::RegisterChannelGroup(std::string_view id, std::string_view name) {
@@ -146,6 +159,20 @@ void SimNotifications::SwitchChannel(std::string_view id, bool enabled) {
 }
 
 void SimNotifications::DeliverDue() {
+  if (prompt_answer_) {
+    const Answer answer = *prompt_answer_;
+    prompt_answer_.reset();
+    auto open = std::move(open_);
+    open_.clear();
+    for (const auto& request : open) Deliver(request, answer);
+  }
+  if (!remembered_.empty()) {
+    auto remembered = std::move(remembered_);
+    remembered_.clear();
+    const Answer answer =
+        world_.Prefs().GetInt(device::kNotificationPermissionKey, 0) == 1 ? Answer::kAllow : Answer::kDeny;
+    for (const auto& request : remembered) Deliver(request, answer);
+  }
   if (answer_ && *answer_ != Answer::kNever && !open_.empty()) {
     auto open = std::move(open_);
     open_.clear();

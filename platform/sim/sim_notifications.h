@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/device/notifications.h"
+#include "platform/device/service_prompts.h"
 #include "platform/engine/world.h"
 
 namespace sim {
@@ -22,7 +23,12 @@ namespace sim {
 // good. The schedule is kept here, on the phone's local clock, which runs
 // with the world's game time from LocalClockStart(); a notification whose
 // fire time has come is moved to the display at a frame start.
-class SimNotifications : public device::LocalNotifications {
+//
+// Without a scripted answer a request waits for the person at the prompt
+// (AnswerPrompt), unless the person answered one before on this phone (the
+// outcome is in the store): the phone then asks no more and answers with
+// that, at the next frame start.
+class SimNotifications : public device::LocalNotifications, public device::NotificationPrompt {
  public:
   enum class Answer { kAllow, kDeny, kNever };
   static std::string_view AnswerName(Answer answer);
@@ -60,12 +66,16 @@ class SimNotifications : public device::LocalNotifications {
   void SwitchChannel(std::string_view id, bool enabled);
   void SetLocalClockStart(double seconds) { clock_start_ = seconds; }
 
+  // ---- device::NotificationPrompt
+  bool PromptUp() const override;
+  bool AnswerPrompt(bool allow) override;
+
   // ---- what a test or a scenario reads
   // Scheduled and displayed, by identifier.
   const std::map<int, Held>& Notifications() const { return held_; }
   const device::NotificationChannel* Channel(std::string_view id) const;
   const std::map<std::string, std::string, std::less<>>& Groups() const { return groups_; }
-  size_t PendingRequests() const { return open_.size(); }
+  size_t PendingRequests() const { return open_.size() + remembered_.size(); }
   // Records every notification held as one event, like the object tree.
   void Dump();
 
@@ -100,6 +110,8 @@ class SimNotifications : public device::LocalNotifications {
   double clock_start_ = 0;
   std::optional<Answer> answer_;
   std::vector<std::shared_ptr<device::NotificationPermissionRequest>> open_;
+  std::optional<Answer> prompt_answer_;  // the person's, for the open requests
+  std::vector<std::shared_ptr<device::NotificationPermissionRequest>> remembered_;
   std::map<std::string, std::string, std::less<>> groups_;
   std::map<std::string, ChannelState, std::less<>> channels_;
   // Switched off by the person before the app registered them.

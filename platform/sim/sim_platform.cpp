@@ -40,6 +40,8 @@ SimPlatform::SimPlatform(engine::World& world)
   services.Set<device::FirebaseApp>(&firebase_);
   services.Set<device::ConsentForm>(&consent_form_);
   services.Set<device::LocalNotifications>(&notifications_);
+  services.Set<device::ConsentFormScreen>(&consent_form_);
+  services.Set<device::NotificationPrompt>(&notifications_);
 }
 
 SimPlatform::~SimPlatform() {
@@ -56,6 +58,8 @@ SimPlatform::~SimPlatform() {
   Unregister<device::FirebaseApp>(services, &firebase_);
   Unregister<device::ConsentForm>(services, &consent_form_);
   Unregister<device::LocalNotifications>(services, &notifications_);
+  Unregister<device::ConsentFormScreen>(services, &consent_form_);
+  Unregister<device::NotificationPrompt>(services, &notifications_);
 }
 
 }  // namespace sim

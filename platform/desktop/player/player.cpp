@@ -26,6 +26,7 @@
 #include "platform/desktop/render/scene_renderer.h"
 #include "platform/desktop/render/text_renderer.h"
 #include "platform/device/ad_screen.h"
+#include "platform/device/service_prompts.h"
 #include "platform/engine/shown_input.h"
 
 namespace desktop {
@@ -236,6 +237,8 @@ void Player::Present(const engine::World& world, bool in_background) {
   }
   Overlays overlays = feel_.At(Seconds(), v.scale);
   overlays.reduce_flashing = input_->ReduceFlashing();
+  overlays.consent = input_->ServicePrompts().Consent();
+  overlays.prompt_pressed = input_->ServicePrompts().Pressed();
   scene_renderer_->Render(world, *canvas_, overlays);
   if (!trace_->OpenQuestions().empty())
     DrawPermissionPrompt(*canvas_, text_.get(), trace_->OpenQuestions().front(), input_->PromptPressed());
@@ -261,7 +264,11 @@ void Player::Screenshots(const engine::World& world) {
     // What the phone shows, without the player's own panels, at the size a
     // headless screenshot has, so the two can be compared.
     const float scale = static_cast<float>(kScreenshotWidth) / engine::kReferenceWidth;
-    if (!SaveScreenshot(world, ArtLibrary::BuiltIn(), text_.get(), shot.path, &problem, feel_.At(Seconds(), scale))) {
+    Overlays overlays = feel_.At(Seconds(), scale);
+    // The services' dialogs are the phone's, so they are in the picture, on
+    // the page the person has them on.
+    if (input_) overlays.consent = input_->ServicePrompts().Consent();
+    if (!SaveScreenshot(world, ArtLibrary::BuiltIn(), text_.get(), shot.path, &problem, overlays)) {
       err_ << "armory: --screenshot: " << problem << '\n';
       screenshot_failed_ = true;
     }
@@ -293,6 +300,13 @@ int Player::Run() {
     engine::World& world = session_.StartWorld(trace);
     // The adverts wait for the person at the window: no script closes them.
     if (device::AdScreen* ads = world.GetServices().Get<device::AdScreen>()) ads->SetPersonActs(true);
+    // So does the consent form, which an EEA user is asked to answer.
+    if (auto* form = world.GetServices().Get<device::ConsentFormScreen>()) form->SetPersonAnswers(true);
+    {
+      std::string where_problem;
+      session_.PlaceConsentUser(ConsentUserInEea(std::getenv(kConsentUserSetting), &where_problem));
+      if (!where_problem.empty()) err_ << where_problem << '\n';
+    }
     {
       // The session's simulated services stand in for the phone's, as
       // headless; sound, which a person hears, is real.
@@ -357,6 +371,17 @@ int Player::Run() {
 }
 
 }  // namespace
+
+bool ConsentUserInEea(const char* setting, std::string* problem) {
+  if (!setting || !*setting) return true;
+  const std::string_view value(setting);
+  if (value == "eea") return true;
+  if (value == "elsewhere") return false;
+  if (problem)
+    *problem = std::string("armory: ") + kConsentUserSetting + "=" + engine::ShownInput(value) +
+               "; expected eea or elsewhere (the EEA it is)";
+  return true;
+}
 
 namespace {
 

@@ -36,6 +36,10 @@ class PlayerSession {
   virtual engine::World& StartWorld(engine::TraceSink& sink) = 0;
   // The phone's permission requests, which the person answers on screen.
   virtual PermissionPrompts* Permissions() = 0;
+  // Where the phone's user is for the consent-form service: in the EEA (must
+  // consent, a form to answer) or elsewhere (nothing to consent to). Called
+  // before Launch; a session without a consent service ignores it.
+  virtual void PlaceConsentUser(bool in_eea) { (void)in_eea; }
   // Opens the app on its first scene.
   virtual void Launch() = 0;
   // Ends the world StartWorld made, keeping what it stored.
@@ -52,6 +56,13 @@ struct PlayerApp {
 struct PlayerOptions {
   int window_width = 450, window_height = 800;
 };
+
+// The person at the window is in the EEA and answers the consent form,
+// unless ARMORY_CONSENT_USER says "elsewhere". Reads the setting's value
+// (null: not set); anything but "eea" or "elsewhere" is one line in
+// `problem`, and the EEA.
+inline constexpr const char* kConsentUserSetting = "ARMORY_CONSENT_USER";
+bool ConsentUserInEea(const char* setting, std::string* problem);
 
 // Whether a window can be opened: DISPLAY names a display, or WAYLAND_DISPLAY
 // a Wayland socket that is there, and SDL's video starts on it. When SDL_VIDEODRIVER is not set, only the

@@ -43,6 +43,13 @@ bool PlayerInput::Prompt(bool down, engine::Vec2 at) {
   return true;
 }
 
+bool PlayerInput::ServicePrompt(bool down, engine::Vec2 at) {
+  // As the phone's dialog comes over the app, its touches let go.
+  if (!service_prompts_.Pointer(down, at)) return false;
+  if (down) Post(pointers_.CancelAll());
+  return true;
+}
+
 bool PlayerInput::Advert(bool down, engine::Vec2 at) {
   // A press on an advert lets go of the touches already on the app's
   // controls, as the network's view comes over them.
@@ -141,7 +148,7 @@ void PlayerInput::Handle(const SDL_Event& event, int window_width, int window_he
       // press everything twice.
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
       const engine::Vec2 at = ToReference(view, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-      if (Prompt(event.type == SDL_MOUSEBUTTONDOWN, at) || Advert(event.type == SDL_MOUSEBUTTONDOWN, at)) break;
+      if (Overlaid(event.type == SDL_MOUSEBUTTONDOWN, at)) break;
       Post(event.type == SDL_MOUSEBUTTONDOWN ? pointers_.Down(world_, kMousePointer, at)
                                              : pointers_.Up(world_, kMousePointer, at));
       break;
@@ -161,9 +168,7 @@ void PlayerInput::Handle(const SDL_Event& event, int window_width, int window_he
       const engine::Vec2 at = ToReference(view, event.tfinger.x * static_cast<float>(window_width),
                                           event.tfinger.y * static_cast<float>(window_height));
       const PointerRouter::PointerId id = event.tfinger.fingerId;
-      if (event.type != SDL_FINGERMOTION &&
-          (Prompt(event.type == SDL_FINGERDOWN, at) || Advert(event.type == SDL_FINGERDOWN, at)))
-        break;
+      if (event.type != SDL_FINGERMOTION && Overlaid(event.type == SDL_FINGERDOWN, at)) break;
       if (event.type == SDL_FINGERDOWN) Post(pointers_.Down(world_, id, at));
       if (event.type == SDL_FINGERMOTION) Post(pointers_.Move(world_, id, at));
       if (event.type == SDL_FINGERUP) Post(pointers_.Up(world_, id, at));

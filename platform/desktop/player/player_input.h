@@ -7,6 +7,7 @@
 #include "platform/desktop/player/ad_controls.h"
 #include "platform/desktop/player/overlays.h"
 #include "platform/desktop/player/pointer_input.h"
+#include "platform/desktop/player/prompt_controls.h"
 #include "platform/desktop/player/shake_input.h"
 #include "platform/engine/world.h"
 
@@ -53,6 +54,9 @@ class PlayerInput {
   bool InBackground() const { return minimised_ || background_by_key_; }
   // The adverts over the app, which take the touches that land on them.
   AdControls& Adverts() { return ads_; }
+  // The consent form and the notification prompt the phone's services put
+  // over the app (and the adverts), which take every touch while up.
+  PromptControls& ServicePrompts() { return service_prompts_; }
   // The short note the last switch asked for (the A key's fill), while it
   // is shown; empty otherwise.
   std::string_view Note(double now) const { return now < note_until_ ? std::string_view(note_) : std::string_view(); }
@@ -65,8 +69,12 @@ class PlayerInput {
   // A pointer going down or up on the permission dialog; true when the
   // dialog took it.
   bool Prompt(bool down, engine::Vec2 at);
-  // The same for the adverts over the app.
+  // The same for the services' dialogs, then the adverts over the app.
+  bool ServicePrompt(bool down, engine::Vec2 at);
   bool Advert(bool down, engine::Vec2 at);
+  bool Overlaid(bool down, engine::Vec2 at) {
+    return Prompt(down, at) || ServicePrompt(down, at) || Advert(down, at);
+  }
 
   engine::World& world_;
   PermissionPrompts* permissions_;
@@ -82,6 +90,7 @@ class PlayerInput {
   PromptButton prompt_pressed_ = PromptButton::kNone;
   bool prompt_held_ = false;  // a pointer went down on the dialog and is not up yet
   AdControls ads_{world_};
+  PromptControls service_prompts_{world_};
   std::string note_;
   double note_until_ = 0;
 };

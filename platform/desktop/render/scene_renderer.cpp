@@ -510,6 +510,20 @@ class Pass {
   void Adverts(const device::AdScreen& screen) {
     paints_.clear();
     PaintAdverts(screen, paints_);
+    Paint();
+  }
+
+  // What the services draw over the app and the adverts: the consent form
+  // and the notification prompt, which hold still as the adverts do.
+  void ServicePrompts(const Overlays& overlays) {
+    paints_.clear();
+    PaintServicePrompts(world_.GetServices().Get<device::ConsentFormScreen>(),
+                        world_.GetServices().Get<device::NotificationPrompt>(), overlays.consent,
+                        overlays.prompt_pressed, paints_);
+    Paint();
+  }
+
+  void Paint() {
     for (AdPaint& paint : paints_) {
       const Box box{map_.x + paint.box.x * map_.scale, map_.y + paint.box.y * map_.scale, paint.box.width * map_.scale,
                     paint.box.height * map_.scale};
@@ -854,6 +868,7 @@ void SceneRenderer::Render(const engine::World& world, Canvas& canvas, const Ove
   for (const GameObject* layer : layers) pass.Tree(*layer, {}, Backdrop(*layer));
   for (const GameObject* layer : order.survivors) pass.Tree(*layer, {});
   if (const device::AdScreen* ads = world.GetServices().Get<device::AdScreen>()) pass.Adverts(*ads);
+  pass.ServicePrompts(overlays);
   pass.TorchGlow(overlays.torch_glow);
 
   // The bars go on last: a shake or a widget past the frame's edge stays

@@ -5,6 +5,7 @@
 
 #include "platform/desktop/render/art.h"
 #include "platform/desktop/render/canvas.h"
+#include "platform/desktop/render/prompt_layer.h"
 #include "platform/desktop/render/text_renderer.h"
 #include "platform/engine/world.h"
 
@@ -20,6 +21,11 @@ struct Overlays {
   // strength; the ones in between are not drawn. What the app does is not
   // changed, only what is drawn.
   bool reduce_flashing = false;
+  // Where the person is in the consent form the phone shows, and the
+  // control of a service's dialog held down: the player's; a screenshot
+  // without them shows the form's first page.
+  ConsentDialogView consent;
+  PromptPressed prompt_pressed;
 };
 inline constexpr double kMostFlashesASecond = 3;
 inline constexpr float kReducedFlash = 0.35f;
