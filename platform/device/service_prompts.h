@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,9 @@ inline constexpr int kConsentPurposes = 11;
 class ConsentFormScreen {
  public:
   virtual ~ConsentFormScreen() = default;
-  // A form has been shown and the person has not answered it yet.
-  virtual bool FormUp() const = 0;
+  // The number of the form shown and not answered yet, if one is: each form
+  // shown has a number of its own.
+  virtual std::optional<int64_t> FormUp() const = 0;
   // On: a form on screen waits for AnswerForm; off: the phone's scripted
   // person answers it after a while.
   virtual void SetPersonAnswers(bool on) = 0;

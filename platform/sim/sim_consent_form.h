@@ -96,7 +96,7 @@ class SimConsentForm : public device::ConsentForm, public device::ConsentFormScr
   bool AnswerNow(ConsentUserAnswer answer);
 
   // ---- device::ConsentFormScreen
-  bool FormUp() const override { return on_screen_.has_value() && !answered_; }
+  std::optional<int64_t> FormUp() const override { return answered_ ? std::nullopt : on_screen_; }
   void SetPersonAnswers(bool on) override { SetManual(on); }
   bool PersonAnswers() const override { return manual_; }
   bool AnswerForm(std::string purposes, int32_t gdpr_applies) override {

@@ -229,5 +229,84 @@ TEST_F(ConsentFormSim, NoNetworkFailsTheLoadToo) {
   EXPECT_EQ(trace_.OfType("consent_load_failed")[0]["code"], kConsentNetworkErrorCode);
 }
 
+// Manual mode: the form waits for the person's answer, however long, and
+// the answer is heard at the next frame start with the TCF keys written.
+class ConsentManual : public ConsentFormSim {
+ protected:
+  void ShowRequiredForm() {
+    Form().SetUserStatus(ConsentStatus::Required);
+    Form().SetFormAvailable(true);
+    Update();
+    RunFor(0.5);
+    Load();
+    RunFor(0.5);
+    ASSERT_TRUE(form_);
+    Show(*form_);
+    heard_.clear();
+  }
+};
+
+TEST_F(ConsentManual, TheFormWaitsForTheAnswerAndTheAnswerIsHeardAtTheNextFrame) {
+  Form().SetManual(true);
+  Form().SetUserAnswer({"11111111111", 1, 2});
+  ShowRequiredForm();
+  EXPECT_TRUE(Form().FormUp());
+  RunFor(30);
+  EXPECT_TRUE(heard_.empty()) << "the scripted answer's two seconds do not apply";
+  EXPECT_TRUE(Form().FormUp());
+  EXPECT_FALSE(world_.Prefs().HasKey(kTcfPurposeConsentsKey));
+
+  EXPECT_TRUE(Form().AnswerNow({"10110000101", 1, 99}));
+  EXPECT_FALSE(Form().FormUp()) << "off the screen as soon as it is answered";
+  EXPECT_FALSE(Form().AnswerNow({})) << "one answer per form";
+  EXPECT_TRUE(heard_.empty()) << "heard at the next frame, not inside the call";
+  RunFor(1 / kFps);
+  EXPECT_THAT(heard_, ElementsAre("dismissed"));
+  EXPECT_EQ(world_.Prefs().GetString(kTcfPurposeConsentsKey), "10110000101");
+  EXPECT_EQ(world_.Prefs().GetInt(kTcfGdprAppliesKey, -1), 1);
+  EXPECT_EQ(Form().Status(), ConsentStatus::Obtained);
+  EXPECT_FALSE(Form().FormOnScreen());
+  EXPECT_EQ(trace_.OfType("consent_dismissed")[0]["purposes"], "10110000101");
+}
+
+TEST_F(ConsentManual, NoFormNoAnswerAndAnErrorIsNotHeldBack) {
+  Form().SetManual(true);
+  EXPECT_FALSE(Form().AnswerNow({})) << "no form on screen";
+  Form().QueueShow(ConsentOutcome::Fail("cannot show", 3, 0.5));
+  ShowRequiredForm();
+  RunFor(1);
+  EXPECT_THAT(heard_, ElementsAre("show error cannot show"));
+  EXPECT_FALSE(Form().AnswerNow({}));
+  EXPECT_FALSE(Form().FormUp());
+}
+
+TEST_F(ConsentManual, TurnedOffTheWaitingFormIsAnsweredByTheScriptAfterItsSeconds) {
+  Form().SetManual(true);
+  Form().SetUserAnswer({"00000000000", 0, 2});
+  ShowRequiredForm();
+  RunFor(5);
+  Form().SetManual(false);
+  RunFor(2 - 2 / kFps);
+  EXPECT_TRUE(heard_.empty());
+  RunFor(3 / kFps);
+  EXPECT_THAT(heard_, ElementsAre("dismissed"));
+  EXPECT_EQ(world_.Prefs().GetString(kTcfPurposeConsentsKey), "00000000000");
+  EXPECT_FALSE(Form().AnswerNow({}));
+}
+
+TEST_F(ConsentManual, ThePersonsSideIsAServiceOfTheWorld) {
+  device::ConsentFormScreen* screen = world_.GetServices().Get<device::ConsentFormScreen>();
+  ASSERT_EQ(screen, static_cast<device::ConsentFormScreen*>(&phone_.ConsentForm()));
+  EXPECT_FALSE(screen->PersonAnswers());
+  screen->SetPersonAnswers(true);
+  EXPECT_TRUE(Form().Manual());
+  ShowRequiredForm();
+  EXPECT_TRUE(screen->FormUp());
+  EXPECT_TRUE(screen->AnswerForm("11111111111", 1));
+  RunFor(1 / kFps);
+  EXPECT_THAT(heard_, ElementsAre("dismissed"));
+  EXPECT_EQ(world_.Prefs().GetString(kTcfPurposeConsentsKey), "11111111111");
+}
+
 }  // namespace
 }  // namespace sim

@@ -85,5 +85,73 @@ TEST(NotificationPermissionLate, AnOpenRequestIsAnsweredWhenThePersonAnswersLate
   EXPECT_EQ(world.Prefs().GetInt(device::kNotificationPermissionKey), 1);
 }
 
+// The prompt the person answers at the window: up while a request waits
+// without a scripted answer, answered at the next frame start.
+TEST(NotificationPrompt, IsUpWhileARequestWaitsForThePersonAndTheirAnswerIsHeardAtTheNextFrame) {
+  for (bool allow : {true, false}) {
+    engine::World world;
+    SimPlatform phone(world);
+    device::NotificationPrompt* prompt = world.GetServices().Get<device::NotificationPrompt>();
+    ASSERT_EQ(prompt, static_cast<device::NotificationPrompt*>(&phone.Notifications()));
+    EXPECT_FALSE(prompt->PromptUp());
+    EXPECT_FALSE(prompt->AnswerPrompt(true)) << "nothing asked";
+    const auto request = phone.Notifications().RequestPermission();
+    EXPECT_TRUE(prompt->PromptUp());
+    RunFrames(world, 30);
+    EXPECT_TRUE(prompt->PromptUp());
+    EXPECT_TRUE(prompt->AnswerPrompt(allow));
+    EXPECT_FALSE(prompt->PromptUp()) << "gone as soon as it is answered";
+    EXPECT_FALSE(prompt->AnswerPrompt(!allow)) << "one answer";
+    EXPECT_EQ(request->Status(), NotificationPermissionStatus::kPending);
+    RunFrames(world, 1);
+    EXPECT_EQ(request->Status(), allow ? NotificationPermissionStatus::kAllowed : NotificationPermissionStatus::kDenied);
+    EXPECT_EQ(world.Prefs().GetInt(device::kNotificationPermissionKey, -1), allow ? 1 : 0);
+  }
+}
+
+TEST(NotificationPrompt, AScriptedAnswerLeavesNoPromptUpButNeverDoes) {
+  engine::World world;
+  SimPlatform phone(world);
+  phone.Notifications().AnswerPermission(Answer::kAllow);
+  phone.Notifications().RequestPermission();
+  EXPECT_FALSE(phone.Notifications().PromptUp()) << "the script answers it at the next frame";
+  phone.Notifications().AnswerPermission(Answer::kNever);
+  EXPECT_TRUE(phone.Notifications().PromptUp()) << "left up for good";
+}
+
+// A phone asks once: a later request (a later launch on the same store) is
+// answered with what the person said, without the prompt.
+struct RememberedCase {
+  const char* name;
+  int stored;
+  NotificationPermissionStatus status;
+};
+void PrintTo(const RememberedCase& c, std::ostream* os) { *os << c.name; }
+class NotificationRemembered : public ::testing::TestWithParam<RememberedCase> {};
+
+TEST_P(NotificationRemembered, ALaterRequestIsAnsweredWithThePersonsAnswerWithoutThePrompt) {
+  const RememberedCase& c = GetParam();
+  engine::World world;
+  TraceKeeper trace;
+  world.SetTraceSink(&trace);
+  {
+    SimPlatform phone(world);
+    world.Prefs().SetInt(device::kNotificationPermissionKey, c.stored);
+    const auto request = phone.Notifications().RequestPermission();
+    EXPECT_FALSE(phone.Notifications().PromptUp());
+    EXPECT_EQ(phone.Notifications().PendingRequests(), 1u);
+    EXPECT_EQ(request->Status(), NotificationPermissionStatus::kPending) << "no sooner than the next frame";
+    RunFrames(world, 1);
+    EXPECT_EQ(request->Status(), c.status);
+    EXPECT_EQ(phone.Notifications().PendingRequests(), 0u);
+    EXPECT_EQ(trace.OfType(nt::kPermissionAnswer).size(), 1u);
+  }
+  world.SetTraceSink(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, NotificationRemembered,
+                         ::testing::Values(RememberedCase{"allowed", 1, NotificationPermissionStatus::kAllowed},
+                                           RememberedCase{"denied", 0, NotificationPermissionStatus::kDenied}));
+
 }  // namespace
 }  // namespace sim

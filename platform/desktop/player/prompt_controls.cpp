@@ -4,7 +4,7 @@ namespace desktop {
 
 bool PromptControls::FormUp() const {
   const device::ConsentFormScreen* form = Form();
-  return form && form->FormUp();
+  return form && form->FormUp().has_value();
 }
 
 bool PromptControls::NotificationUp() const {
@@ -15,7 +15,12 @@ bool PromptControls::NotificationUp() const {
 bool PromptControls::Up() const { return FormUp() || NotificationUp(); }
 
 const ConsentDialogView& PromptControls::Consent() {
-  if (!FormUp()) view_ = {};
+  const device::ConsentFormScreen* form = Form();
+  const std::optional<int64_t> up = form ? form->FormUp() : std::nullopt;
+  if (up != view_of_) {
+    view_ = {};
+    view_of_ = up;
+  }
   return view_;
 }
 
@@ -31,7 +36,7 @@ void PromptControls::ActOnConsent(ConsentButton button, int purpose) {
     case ConsentButton::kAcceptAll:
     case ConsentButton::kRejectAll:
     case ConsentButton::kConfirm:
-      if (Form()->AnswerForm(ConsentAnswerOf(view_, button), kConsentGdprApplies)) view_ = {};
+      Form()->AnswerForm(ConsentAnswerOf(view_, button), kConsentGdprApplies);
       return;
     case ConsentButton::kNone:
       return;

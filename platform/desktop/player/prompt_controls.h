@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/desktop/render/prompt_layer.h"
 #include "platform/device/service_prompts.h"
 #include "platform/engine/math.h"
@@ -39,6 +42,7 @@ class PromptControls {
 
   engine::World& world_;
   ConsentDialogView view_;
+  std::optional<int64_t> view_of_;  // the form the view is of
   PromptPressed pressed_;
   bool held_ = false;  // a pointer went down on a dialog and is not up yet
 };

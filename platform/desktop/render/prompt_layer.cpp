@@ -180,7 +180,7 @@ NotificationButton NotificationButtonAt(engine::Vec2 p) {
 
 void PaintServicePrompts(const device::ConsentFormScreen* consent, const device::NotificationPrompt* notification,
                          const ConsentDialogView& view, const PromptPressed& pressed, std::vector<AdPaint>& out) {
-  if (consent && consent->FormUp()) PaintConsent(view, pressed.consent, out);
+  if (consent && consent->FormUp().has_value()) PaintConsent(view, pressed.consent, out);
   // The system's own prompt lies over whatever an app or a service shows.
   if (notification && notification->PromptUp()) PaintNotification(pressed.notification, out);
 }
