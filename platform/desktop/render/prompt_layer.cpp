@@ -8,7 +8,6 @@ using engine::Color;
 using engine::Rect;
 using Align = engine::Text::Align;
 
-constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kWords{0.93f, 0.94f, 0.96f, 1};
 constexpr Color kSoftWords{0.72f, 0.75f, 0.80f, 1};
 constexpr Color kPanel{0.15f, 0.16f, 0.19f, 1};
