@@ -194,9 +194,12 @@ TEST_P(SimFirebaseFetch, LeavesItsStatusAndOnlyASuccessBringsTheServerValues) {
   EXPECT_NEAR(answered_at, 0.5, 1.0 / kFps + 1e-9);
   const device::FirebaseFetchInfo info = App().LastFetchInfo();
   EXPECT_EQ(info.status, c.status);
-  if (c.status == FirebaseFetchStatus::Failure) EXPECT_EQ(info.reason, c.reason);
-  if (c.reason == FirebaseFetchFailureReason::Throttled && c.status == FirebaseFetchStatus::Failure)
+  if (c.status == FirebaseFetchStatus::Failure) {
+    EXPECT_EQ(info.reason, c.reason);
+  }
+  if (c.reason == FirebaseFetchFailureReason::Throttled && c.status == FirebaseFetchStatus::Failure) {
     EXPECT_DOUBLE_EQ(info.throttled_end_time, answered_at + SimFirebase::kThrottleSeconds);
+  }
   // Nothing is active before an activation, whatever the fetch brought.
   EXPECT_EQ(App().GetValue("AdTime").DoubleValue(), 20.0);
   bool changed = false;
