@@ -175,13 +175,17 @@ TEST(AdMobLoadAnswer, AnAdvertIsHeldWithItsEventsTheAnswerFlagSetAndTheLoadedLin
     AdMobPhone phone;
     Started();
     f.load(phone);
-    if (c.answered) EXPECT_FALSE(c.answered(phone));
+    if (c.answered) {
+      EXPECT_FALSE(c.answered(phone));
+    }
     auto ad = phone.sdk.Fill(f.format);
     EXPECT_FALSE(f.loaded(phone)) << "held before the hand-over";
     phone.Drain();
     EXPECT_TRUE(f.loaded(phone));
     EXPECT_TRUE(ad->HasEvents());
-    if (c.answered) EXPECT_TRUE(c.answered(phone));
+    if (c.answered) {
+      EXPECT_TRUE(c.answered(phone));
+    }
     EXPECT_TRUE(phone.Logged(c.line));
     // The next load destroys the held advert first.
     f.load(phone);
