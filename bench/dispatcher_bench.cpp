@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "bench_support.h"
-#include "mediation/analytics/thread_dispatcher.h"
+#include "mediation/common/thread_dispatcher.h"
 #include "platform/engine/world.h"
 
 namespace {

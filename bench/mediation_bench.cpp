@@ -13,10 +13,10 @@
 
 #include "bench_support.h"
 #include "game/screens/mediation_root.h"
-#include "mediation/ads/admob_manager.h"
+#include "mediation/ads/admob/admob_manager.h"
 #include "mediation/ads/ads_manager.h"
-#include "mediation/ads/max_manager.h"
-#include "mediation/services/ad_networks_start.h"
+#include "mediation/ads/max/max_manager.h"
+#include "mediation/ads/ad_networks_start.h"
 #include "mediation/services/custom_ads_script.h"
 #include "mediation/services/request_time_out.h"
 #include "mediation/services/sdk_manager.h"

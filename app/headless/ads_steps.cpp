@@ -1,7 +1,7 @@
 // `ads start [admob|max]`: starts the ad networks as the start-up sequence
 // will, with the loading pass after them.
 #include "app/headless/app_words.h"
-#include "mediation/services/ad_networks_start.h"
+#include "mediation/ads/ad_networks_start.h"
 #include "mediation/services/sdk_manager.h"
 #include "platform/engine/world.h"
 

@@ -5,7 +5,7 @@
 
 #include "game/shell/stored_keys.h"
 #include "mediation/services/custom_ads_script.h"
-#include "mediation/services/stored_keys.h"
+#include "mediation/common/stored_keys.h"
 #include "platform/device/java_bridge.h"
 #include "platform/device/java_ref.h"
 #include "platform/engine/app_statics.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/selection/weapon_selection_key_data.h"
-#include "mediation/ads/ads_types.h"
+#include "mediation/common/ads_types.h"
 #include "platform/engine/media.h"
 #include "platform/engine/widgets.h"
 

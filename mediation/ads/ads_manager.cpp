@@ -5,15 +5,16 @@
 #include <exception>
 #include <optional>
 
-#include "mediation/ads/admob_manager.h"
+#include "mediation/ads/admob/admob_manager.h"
 #include "mediation/ads/ads_trace.h"
-#include "mediation/ads/max_manager.h"
-#include "mediation/analytics/analytics_manager.h"
+#include "mediation/ads/max/max_manager.h"
+#include "mediation/common/analytics_manager.h"
+#include "mediation/common/failure_report.h"
 #include "mediation/services/custom_ads_script.h"
-#include "mediation/services/print.h"
+#include "mediation/common/print.h"
 #include "mediation/services/request_time_out.h"
 #include "mediation/services/sdk_manager.h"
-#include "mediation/services/stored_keys.h"
+#include "mediation/common/stored_keys.h"
 #include "platform/engine/app_statics.h"
 #include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
@@ -216,8 +217,7 @@ void AdsManager::HideSqaureBanner() {
 
 void AdsManager::ShowFailed(std::string_view prefix, std::string_view failure) {
   const std::string text = std::string(prefix) + std::string(failure);
-  GetWorld().LogCaught(std::string(Print::error) + " : " + text);
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->SendErrorsEvent(text);
+  mediation::ReportFailure(GetWorld(), text);
   Invoke("DisableAdsShowingBool", 1.0f, [] { IsAdShowing = false; });
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mediation/ads/ads_types.h"
+#include "mediation/common/ads_types.h"
 #include "mediation/ads/reward_event.h"
 #include "platform/engine/math.h"
 #include "platform/engine/owned_callback.h"

@@ -3,12 +3,12 @@
 #include <array>
 #include <memory>
 
-#include "mediation/ads/admob_manager.h"
+#include "mediation/ads/admob/admob_manager.h"
 #include "mediation/ads/ads_manager.h"
-#include "mediation/ads/max_manager.h"
+#include "mediation/ads/max/max_manager.h"
 #include "mediation/services/custom_ads_script.h"
-#include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/print.h"
+#include "mediation/common/startup_flags.h"
+#include "mediation/common/print.h"
 #include "platform/engine/world.h"
 
 namespace {
@@ -75,7 +75,7 @@ engine::Sequence AdsManager::StartLoadingAds() {
   // The waits are named: g++ 12 freed the closure of a temporary awaiter
   // made with parentheses twice once the coroutine resumed past it.
   engine::WaitUntil both_started{
-      [] { return PluginsInitializerScript::AdmobIsInitialized && PluginsInitializerScript::MaxMediationIsInitialized; }};
+      [] { return StartupFlags::AdmobIsInitialized && StartupFlags::MaxMediationIsInitialized; }};
   co_await both_started;
   AdsManager* manager = self.Get();
   if (!manager) co_return;
@@ -83,7 +83,7 @@ engine::Sequence AdsManager::StartLoadingAds() {
   // are in, the wait-until strategy runs.
   const CustomAdsScript* ads = CustomAdsScript::Instance.Get();
   const bool seconds_delay =
-      PluginsInitializerScript::FirebaseInitialized && ads && ads->ADS_LOADING_STRATEGY != 0;
+      StartupFlags::FirebaseInitialized && ads && ads->ADS_LOADING_STRATEGY != 0;
   manager->StartSequence(seconds_delay ? manager->LoadAds() : manager->StartRequestingAds());
 }
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "mediation/services/print.h"
+#include "mediation/common/print.h"
 #include "platform/device/outside_services.h"
 
 namespace {

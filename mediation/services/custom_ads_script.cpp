@@ -1,10 +1,10 @@
 #include "mediation/services/custom_ads_script.h"
 
 #include "mediation/ads/ads_manager.h"
-#include "mediation/analytics/thread_dispatcher.h"
+#include "mediation/common/thread_dispatcher.h"
 #include "mediation/services/game_links.h"
 #include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/print.h"
+#include "mediation/common/print.h"
 #include "mediation/services/remote_values_script.h"
 #include "mediation/services/sdk_manager.h"
 #include "platform/engine/app_statics.h"
@@ -17,6 +17,12 @@ const engine::AppStatic kForgetInstance([] { CustomAdsScript::Instance = nullptr
 
 void CustomAdsScript::Awake() {
   Instance = this;
+  // Once the remote values are in, their switch decides whether the tagged
+  // log is open.
+  Print::SetVerboseGate([self = engine::Ref<CustomAdsScript>(this)]() -> engine::World* {
+    CustomAdsScript* facade = self.Get();
+    return facade && facade->SHOW_VERBOSE ? &facade->GetWorld() : nullptr;
+  });
   engine::World& world = GetWorld();
   // Only a root can survive loads, and the facade's object may sit under
   // the mediation root.

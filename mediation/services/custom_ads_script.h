@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "mediation/ads/ads_types.h"
-#include "mediation/services/stored_keys.h"
+#include "mediation/common/ads_types.h"
+#include "mediation/common/stored_keys.h"
 #include "platform/device/outside_services.h"
 #include "platform/engine/owned_callback.h"
 #include "platform/engine/scene_object.h"

@@ -4,11 +4,12 @@
 #include <cctype>
 #include <utility>
 
-#include "mediation/analytics/analytics_manager.h"
-#include "mediation/analytics/thread_dispatcher.h"
+#include "mediation/common/analytics_manager.h"
+#include "mediation/common/failure_report.h"
+#include "mediation/common/thread_dispatcher.h"
 #include "mediation/services/consent_decision.h"
 #include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/print.h"
+#include "mediation/common/print.h"
 #include "mediation/services/sdk_manager.h"
 #include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
@@ -175,8 +176,7 @@ void GDPRConsentHandler::OnShowForm(const device::ConsentError& error) {
   std::optional<std::string> failure;
   engine::Guarded([&] { failure = ParseStoredConsent(); },
                   [&](std::string_view what) { failure = std::string(mediation::kConsentErrorPrefix) + std::string(what); });
-  if (failure)
-    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->SendErrorsEvent(*failure);
+  if (failure) mediation::SendErrorEvent(*failure);
 
   if (!IsTimedOut) LoadConsentForm();
 }

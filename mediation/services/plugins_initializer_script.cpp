@@ -1,31 +1,21 @@
 #include "mediation/services/plugins_initializer_script.h"
 
 #include "mediation/ads/ads_manager.h"
-#include "mediation/analytics/analytics_manager.h"
+#include "mediation/common/analytics_manager.h"
 #include "mediation/analytics/game_analytics_event_script.h"
-#include "mediation/services/ad_networks_start.h"
+#include "mediation/ads/ad_networks_start.h"
 #include "mediation/services/custom_ads_script.h"
 #include "mediation/services/gdpr_consent_handler.h"
 #include "mediation/services/internet_checker.h"
 #include "mediation/services/loading_script.h"
-#include "mediation/services/print.h"
+#include "mediation/common/print.h"
 #include "mediation/services/remote_values_script.h"
 #include "mediation/services/sdk_manager.h"
 #include "platform/device/outside_services.h"
 #include "platform/engine/app_statics.h"
 #include "platform/engine/world.h"
 
-bool PluginsInitializerScript::AllSDKInitialized = false;
-bool PluginsInitializerScript::GDPRInitialization = false;
-bool PluginsInitializerScript::FirebaseInitialized = false;
-bool PluginsInitializerScript::AdmobIsInitialized = false;
-bool PluginsInitializerScript::MaxMediationIsInitialized = false;
-bool PluginsInitializerScript::GameAnalyticsInitialization = false;
-bool PluginsInitializerScript::AdjustInitialization = false;
-
 namespace {
-const engine::AppStatic kClearFlags(&PluginsInitializerScript::ClearFlags);
-
 void Sdk(std::vector<std::string> items) {
   items.insert(items.begin(), std::string(Print::sdk));
   Print::Message(items);
@@ -49,11 +39,6 @@ bool ConsentStepEnded() {
 }
 
 }  // namespace
-
-void PluginsInitializerScript::ClearFlags() {
-  AllSDKInitialized = GDPRInitialization = FirebaseInitialized = AdmobIsInitialized = MaxMediationIsInitialized =
-      GameAnalyticsInitialization = AdjustInitialization = false;
-}
 
 engine::Sequence PluginsInitializerScript::StartInitializingPlugins() {
   // Runs on the SDK manager; this component may go first.

@@ -4,10 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "mediation/analytics/analytics_manager.h"
+#include "mediation/common/analytics_manager.h"
+#include "mediation/common/failure_report.h"
 #include "mediation/services/custom_ads_script.h"
 #include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/print.h"
+#include "mediation/common/print.h"
 #include "mediation/services/sdk_manager.h"
 #include "platform/engine/world.h"
 
@@ -41,9 +42,8 @@ void RemoteValuesScript::ConfigFireBase() {
 void RemoteValuesScript::OnCheckAndFixDependenciesAsyncCallBack(device::FirebaseDependencyStatus status) {
   if (status != device::FirebaseDependencyStatus::Available) {
     PluginsInitializerScript::FirebaseInitialized = false;
-    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
-      analytics->SendErrorsEvent(std::string("ConfigFireBase : ") + "Could not resolve all Firebase dependencies: " +
-                                 device::FirebaseDependencyStatusName(status));
+    mediation::SendErrorEvent(std::string("ConfigFireBase : ") + "Could not resolve all Firebase dependencies: " +
+                              device::FirebaseDependencyStatusName(status));
     return;
   }
   app = GetWorld().GetServices().Get<device::FirebaseApp>();

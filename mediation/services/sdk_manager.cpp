@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "mediation/ads/ads_manager.h"
+#include "mediation/common/failure_report.h"
 #include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/print.h"
+#include "mediation/common/print.h"
 #include "platform/device/java_ref.h"
 #include "platform/engine/app_statics.h"
 #include "platform/engine/guarded.h"
@@ -31,7 +32,7 @@ bool Guarded(const char* operation, Work&& work) {
   return engine::Guarded(
       std::forward<Work>(work),
       [operation](std::string_view failure) {
-        Print::Message({std::string(Print::error), operation, std::string(failure)});
+        mediation::LogFailure(std::string(operation) + " : " + std::string(failure));
       },
       "unknown failure");
 }
@@ -39,7 +40,14 @@ bool Guarded(const char* operation, Work&& work) {
 }  // namespace
 
 void SDKManager::Awake() {
-  if (!Instance) Instance = this;
+  if (Instance) return;
+  Instance = this;
+  // Testing mode opens the tagged log until the remote values are in. Read
+  // at each line, as a tester may switch it while the app runs.
+  Print::SetTestingModeGate([self = engine::Ref<SDKManager>(this)]() -> engine::World* {
+    SDKManager* manager = self.Get();
+    return manager && manager->InTestingMode ? &manager->GetWorld() : nullptr;
+  });
 }
 
 void SDKManager::OnApplicationPause(bool) { FlushAppMetrica(); }

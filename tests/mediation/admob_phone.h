@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "mediation/ads/admob_app_open_script.h"
-#include "mediation/ads/admob_banner_script.h"
-#include "mediation/ads/admob_intersititial_script.h"
-#include "mediation/ads/admob_manager.h"
-#include "mediation/ads/admob_rewarded_interstitial_script.h"
-#include "mediation/ads/admob_rewarded_video_script.h"
-#include "mediation/ads/admob_sqaure_banner_script.h"
+#include "mediation/ads/admob/admob_app_open_script.h"
+#include "mediation/ads/admob/admob_banner_script.h"
+#include "mediation/ads/admob/admob_intersititial_script.h"
+#include "mediation/ads/admob/admob_manager.h"
+#include "mediation/ads/admob/admob_rewarded_interstitial_script.h"
+#include "mediation/ads/admob/admob_rewarded_video_script.h"
+#include "mediation/ads/admob/admob_sqaure_banner_script.h"
 #include "mediation/ads/ads_manager.h"
-#include "mediation/analytics/analytics_manager.h"
-#include "mediation/analytics/thread_dispatcher.h"
+#include "mediation/common/analytics_manager.h"
+#include "mediation/common/thread_dispatcher.h"
 #include "mediation_phone.h"
 #include "support/fake_admob_sdk.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads_phone.h"
-#include "mediation/services/stored_keys.h"
+#include "mediation/common/stored_keys.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "ads_phone.h"
-#include "mediation/services/stored_keys.h"
+#include "mediation/common/stored_keys.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 
 #include "ads_phone.h"
 #include "mediation/ads/ads_trace.h"
-#include "mediation/analytics/thread_dispatcher.h"
+#include "mediation/common/thread_dispatcher.h"
 #include "platform/device/ad_trace.h"
 #include "platform/engine/trace.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ads_phone.h"
-#include "mediation/analytics/thread_dispatcher.h"
+#include "mediation/common/thread_dispatcher.h"
 #include "mediation/services/gdpr_consent_handler.h"
 #include "mediation_phone.h"
 

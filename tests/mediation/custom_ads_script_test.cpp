@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "mediation/ads/ads_manager.h"
-#include "mediation/analytics/thread_dispatcher.h"
+#include "mediation/common/thread_dispatcher.h"
 #include "mediation/services/game_links.h"
-#include "mediation/services/stored_keys.h"
+#include "mediation/common/stored_keys.h"
 #include "mediation_phone.h"
 
 namespace {

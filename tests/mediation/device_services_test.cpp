@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "mediation/services/print.h"
+#include "mediation/common/print.h"
 #include "mediation/services/sdk_manager.h"
 #include "mediation_phone.h"
 

@@ -1,4 +1,4 @@
-#include "mediation/services/print.h"
+#include "mediation/common/print.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

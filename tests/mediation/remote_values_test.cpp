@@ -12,9 +12,9 @@
 #include "ads_phone.h"
 #include "mediation/services/custom_ads_script.h"
 #include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/print.h"
+#include "mediation/common/print.h"
 #include "mediation/services/sdk_manager.h"
-#include "mediation/services/stored_keys.h"
+#include "mediation/common/stored_keys.h"
 #include "platform/sim/sim_platform.h"
 #include "support/recorder.h"
 

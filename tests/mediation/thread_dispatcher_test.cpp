@@ -1,4 +1,4 @@
-#include "mediation/analytics/thread_dispatcher.h"
+#include "mediation/common/thread_dispatcher.h"
 
 #include <gtest/gtest.h>
 

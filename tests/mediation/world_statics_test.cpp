@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "mediation/analytics/thread_dispatcher.h"
+#include "mediation/common/thread_dispatcher.h"
 #include "mediation/services/custom_ads_script.h"
 #include "mediation/services/game_links.h"
 #include "mediation/services/internet_checker.h"

@@ -1,23 +1,23 @@
-#include "mediation/services/ad_networks_start.h"
+#include "mediation/ads/ad_networks_start.h"
 
-#include "mediation/ads/admob_manager.h"
+#include "mediation/ads/admob/admob_manager.h"
 #include "mediation/ads/ads_manager.h"
-#include "mediation/ads/max_manager.h"
-#include "mediation/services/plugins_initializer_script.h"
+#include "mediation/ads/max/max_manager.h"
+#include "mediation/common/startup_flags.h"
 #include "mediation/services/sdk_manager.h"
 
 void StartAdMob(AdsManager* ads) {
   if (ads && ads->IsDeviceValid() && ads->AdmobManager)
     ads->AdmobManager->InitializeAdmob();
   else
-    PluginsInitializerScript::AdmobIsInitialized = false;
+    StartupFlags::AdmobIsInitialized = false;
 }
 
 void StartMax(AdsManager* ads) {
   if (ads && ads->IsDeviceValid() && ads->IsDeviceAbove2GB() && ads->maxAds)
     ads->maxAds->InitializeMaxMediation();
   else
-    PluginsInitializerScript::MaxMediationIsInitialized = false;
+    StartupFlags::MaxMediationIsInitialized = false;
 }
 
 bool StartAdNetworks(SDKManager& manager, AdNetworks which) {

@@ -1,12 +1,12 @@
-#include "mediation/ads/admob_banner_script.h"
+#include "mediation/ads/admob/admob_banner_script.h"
 
 #include <cmath>
 
-#include "mediation/ads/admob_support.h"
+#include "mediation/ads/admob/admob_support.h"
 #include "mediation/ads/ads_manager.h"
-#include "mediation/analytics/analytics_manager.h"
-#include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/print.h"
+#include "mediation/common/analytics_manager.h"
+#include "mediation/common/startup_flags.h"
+#include "mediation/common/print.h"
 #include "platform/engine/app_statics.h"
 #include "platform/engine/guarded.h"
 
@@ -17,7 +17,7 @@ const engine::AppStatic kClearFlags(&AdmobBannerScript::ClearFlags);
 }  // namespace
 
 void AdmobBannerScript::Load() {
-  if (!PluginsInitializerScript::AdmobIsInitialized) return;
+  if (!StartupFlags::AdmobIsInitialized) return;
   Destroy();
   device::AdMobSdk* sdk = admob::Sdk(*this);
   if (!sdk) return;

@@ -1,15 +1,15 @@
-#include "mediation/ads/admob_app_open_script.h"
+#include "mediation/ads/admob/admob_app_open_script.h"
 
-#include "mediation/ads/admob_support.h"
+#include "mediation/ads/admob/admob_support.h"
 #include "mediation/ads/ads_manager.h"
-#include "mediation/analytics/analytics_manager.h"
-#include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/print.h"
+#include "mediation/common/analytics_manager.h"
+#include "mediation/common/startup_flags.h"
+#include "mediation/common/print.h"
 #include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
 
 void AdmobAppOpenScript::Load() {
-  if (!PluginsInitializerScript::AdmobIsInitialized) return;
+  if (!StartupFlags::AdmobIsInitialized) return;
   if (request_appOpenAd) {
     request_appOpenAd->Destroy();
     request_appOpenAd = nullptr;

@@ -1,27 +1,39 @@
-#include "mediation/services/print.h"
+#include "mediation/common/print.h"
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
-#include "mediation/services/custom_ads_script.h"
-#include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/sdk_manager.h"
+#include "mediation/common/startup_flags.h"
+#include "platform/engine/app_statics.h"
 #include "platform/engine/world.h"
 
 namespace {
 
-// The world of whichever owner decides whether the log is open: with the
-// remote values in, the facade; before, the SDK manager. No owner, no log.
+struct Gates {
+  Print::Gate testing_mode;
+  Print::Gate verbose;
+};
+
+Gates& HandedIn() {
+  static Gates gates;
+  return gates;
+}
+
+// A world's owners go with it, so their gates must not reach the next one.
+const engine::AppStatic kForgetGates([] { HandedIn() = Gates{}; });
+
+// The world to write to, or null when the log is closed: with the remote
+// values in, the remote switch decides; before, testing mode.
 engine::World* GateWorld() {
-  if (PluginsInitializerScript::FirebaseInitialized) {
-    CustomAdsScript* facade = CustomAdsScript::Instance.Get();
-    return facade && facade->SHOW_VERBOSE ? &facade->GetWorld() : nullptr;
-  }
-  SDKManager* manager = SDKManager::Instance.Get();
-  return manager && manager->InTestingMode ? &manager->GetWorld() : nullptr;
+  const Print::Gate& gate = StartupFlags::FirebaseInitialized ? HandedIn().verbose : HandedIn().testing_mode;
+  return gate ? gate() : nullptr;
 }
 
 }  // namespace
+
+void Print::SetTestingModeGate(Gate gate) { HandedIn().testing_mode = std::move(gate); }
+void Print::SetVerboseGate(Gate gate) { HandedIn().verbose = std::move(gate); }
 
 bool Print::IsOpen() { return GateWorld() != nullptr; }
 

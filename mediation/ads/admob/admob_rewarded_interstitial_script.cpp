@@ -1,9 +1,9 @@
-#include "mediation/ads/admob_rewarded_interstitial_script.h"
+#include "mediation/ads/admob/admob_rewarded_interstitial_script.h"
 
-#include "mediation/ads/admob_support.h"
+#include "mediation/ads/admob/admob_support.h"
 #include "mediation/ads/ads_manager.h"
-#include "mediation/analytics/analytics_manager.h"
-#include "mediation/services/print.h"
+#include "mediation/common/analytics_manager.h"
+#include "mediation/common/print.h"
 #include "platform/engine/guarded.h"
 
 void AdmobRewardedInterstitialScript::Load() {

@@ -1,8 +1,8 @@
-#include "mediation/ads/max_intersititial_script.h"
+#include "mediation/ads/max/max_intersititial_script.h"
 
-#include "mediation/ads/max_adapter_common.h"
-#include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/print.h"
+#include "mediation/ads/max/max_adapter_common.h"
+#include "mediation/common/startup_flags.h"
+#include "mediation/common/print.h"
 
 void MaxIntersititialScript::HookCallBacks() {
   device::MaxSdk* sdk = max_adapter::Sdk(*this);
@@ -17,7 +17,7 @@ void MaxIntersititialScript::HookCallBacks() {
 }
 
 void MaxIntersititialScript::Load() {
-  if (!PluginsInitializerScript::MaxMediationIsInitialized) return;
+  if (!StartupFlags::MaxMediationIsInitialized) return;
   if (device::MaxSdk* sdk = max_adapter::Sdk(*this)) sdk->LoadInterstitial(ADID);
 }
 

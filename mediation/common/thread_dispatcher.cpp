@@ -1,8 +1,9 @@
-#include "mediation/analytics/thread_dispatcher.h"
+#include "mediation/common/thread_dispatcher.h"
 
 #include <string>
 
-#include "mediation/services/print.h"
+#include "mediation/common/failure_report.h"
+#include "mediation/common/print.h"
 #include "platform/engine/app_statics.h"
 #include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
@@ -115,5 +116,5 @@ void ThreadDispatcher::Drain() {
 
 void ThreadDispatcher::ReportFailure(std::string_view message) {
   // The log is where a developer sees a failed action.
-  GetWorld().LogCaught(std::string(Print::error) + " : ThreadDispatcher : " + std::string(message));
+  mediation::ReportFailure(GetWorld(), "ThreadDispatcher : " + std::string(message), mediation::ErrorEvent::kNone);
 }

@@ -1,10 +1,10 @@
-#include "mediation/ads/max_rewarded_video_script.h"
+#include "mediation/ads/max/max_rewarded_video_script.h"
 
 #include <exception>
 
-#include "mediation/ads/max_adapter_common.h"
-#include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/print.h"
+#include "mediation/ads/max/max_adapter_common.h"
+#include "mediation/common/startup_flags.h"
+#include "mediation/common/print.h"
 
 void MaxRewardedVideoScript::HookCallBacks() {
   device::MaxSdk* sdk = max_adapter::Sdk(*this);
@@ -20,7 +20,7 @@ void MaxRewardedVideoScript::HookCallBacks() {
 }
 
 void MaxRewardedVideoScript::Load() {
-  if (!PluginsInitializerScript::MaxMediationIsInitialized) return;
+  if (!StartupFlags::MaxMediationIsInitialized) return;
   if (device::MaxSdk* sdk = max_adapter::Sdk(*this)) sdk->LoadRewardedAd(ADID);
 }
 

@@ -1,19 +1,19 @@
-#include "mediation/ads/admob_manager.h"
+#include "mediation/ads/admob/admob_manager.h"
 
-#include "mediation/ads/admob_app_open_script.h"
-#include "mediation/ads/admob_banner_script.h"
-#include "mediation/ads/admob_intersititial_script.h"
-#include "mediation/ads/admob_rewarded_interstitial_script.h"
-#include "mediation/ads/admob_rewarded_video_script.h"
-#include "mediation/ads/admob_sqaure_banner_script.h"
-#include "mediation/ads/admob_support.h"
-#include "mediation/analytics/thread_dispatcher.h"
-#include "mediation/services/plugins_initializer_script.h"
+#include "mediation/ads/admob/admob_app_open_script.h"
+#include "mediation/ads/admob/admob_banner_script.h"
+#include "mediation/ads/admob/admob_intersititial_script.h"
+#include "mediation/ads/admob/admob_rewarded_interstitial_script.h"
+#include "mediation/ads/admob/admob_rewarded_video_script.h"
+#include "mediation/ads/admob/admob_sqaure_banner_script.h"
+#include "mediation/ads/admob/admob_support.h"
+#include "mediation/common/thread_dispatcher.h"
+#include "mediation/common/startup_flags.h"
 #include "mediation/services/sdk_manager.h"
 #include "platform/engine/guarded.h"
 
 void AdMobManager::InitializeAdmob() {
-  PluginsInitializerScript::AdmobIsInitialized = false;
+  StartupFlags::AdmobIsInitialized = false;
   SetAdIDs();
   device::AdMobSdk* sdk = admob::Sdk(*this);
   // No SDK on this platform: AdMob never starts, as after a failed start,
@@ -28,7 +28,7 @@ void AdMobManager::InitializeAdmob() {
         sdk->Initialize([self] { admob::HandOver(self, [](AdMobManager& manager) { manager.OnInitialized(); }); });
       },
       [&](std::string_view failure) {
-        PluginsInitializerScript::AdmobIsInitialized = false;
+        StartupFlags::AdmobIsInitialized = false;
         start_failed_ = true;
         admob::ReportError(GetWorld(), "Error On MobileAds.Initialize: " + std::string(failure));
       });
@@ -37,7 +37,7 @@ void AdMobManager::InitializeAdmob() {
 void AdMobManager::OnInitialized() {
   if (start_failed_) return;
   // Whatever the adapters' status: the network has started.
-  PluginsInitializerScript::AdmobIsInitialized = true;
+  StartupFlags::AdmobIsInitialized = true;
   if (AdmobIntersititialScript* splash = splashInterstitialScript.Get()) splash->Load();
   Invoke("LoadOpenAd", 0.5f, [this] { LoadOpenAd(); });
 }

@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "mediation/ads/ads_manager.h"
-#include "mediation/analytics/analytics_manager.h"
-#include "mediation/analytics/thread_dispatcher.h"
-#include "mediation/services/print.h"
+#include "mediation/common/analytics_manager.h"
+#include "mediation/common/failure_report.h"
+#include "mediation/common/thread_dispatcher.h"
+#include "mediation/common/print.h"
 #include "mediation/services/sdk_manager.h"
 #include "platform/device/max_sdk.h"
 #include "platform/engine/scene_object.h"
@@ -34,8 +35,7 @@ inline AdsManager* Ads() {
 // switch says (as every caught failure of the app is), and the error event
 // when an analytics manager is there to send it.
 inline void SendError(const engine::Component& reporter, const std::string& error) {
-  reporter.GetWorld().LogCaught(std::string(Print::error) + " : " + error);
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->SendErrorsEvent(error);
+  mediation::ReportFailure(reporter.GetWorld(), error);
 }
 
 // 2, 4, 8, 16, 32, 64, 64, ... seconds after the counter'th failure in a row.

@@ -1,13 +1,13 @@
-#include "mediation/ads/admob_intersititial_script.h"
+#include "mediation/ads/admob/admob_intersititial_script.h"
 
-#include "mediation/ads/admob_support.h"
+#include "mediation/ads/admob/admob_support.h"
 #include "mediation/ads/ads_manager.h"
-#include "mediation/analytics/analytics_manager.h"
-#include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/print.h"
+#include "mediation/common/analytics_manager.h"
+#include "mediation/common/startup_flags.h"
+#include "mediation/common/print.h"
 
 void AdmobIntersititialScript::Load() {
-  if (!PluginsInitializerScript::AdmobIsInitialized) return;
+  if (!StartupFlags::AdmobIsInitialized) return;
   if (interstitial) {
     interstitial->Destroy();
     interstitial = nullptr;

@@ -55,7 +55,7 @@ std::string PositionName(int32_t position);
 
 #include <utility>
 
-#include "mediation/analytics/thread_dispatcher.h"
+#include "mediation/common/thread_dispatcher.h"
 #include "platform/engine/scene_object.h"
 
 namespace admob {

@@ -1,8 +1,8 @@
-#include "mediation/ads/max_sqaure_banner_script.h"
+#include "mediation/ads/max/max_sqaure_banner_script.h"
 
-#include "mediation/ads/max_adapter_common.h"
-#include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/print.h"
+#include "mediation/ads/max/max_adapter_common.h"
+#include "mediation/common/startup_flags.h"
+#include "mediation/common/print.h"
 #include "platform/engine/app_statics.h"
 
 bool MaxSqaureBannerScript::SqaureBannerIsShowing = false;
@@ -25,7 +25,7 @@ void MaxSqaureBannerScript::HookCallBacks() {
 
 void MaxSqaureBannerScript::Load() {
   device::MaxSdk* sdk = max_adapter::Sdk(*this);
-  if (PluginsInitializerScript::MaxMediationIsInitialized && sdk)
+  if (StartupFlags::MaxMediationIsInitialized && sdk)
     sdk->CreateMRec(ADID, device::MaxAdViewPosition::BottomCenter);
   // Created shown; it waits hidden until someone asks for it.
   Hide();

@@ -1,12 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class World;
+}
+
 // The mediation layer's debug log. Every line starts with one of the tags
 // below, so a developer can filter one service's story out of the log.
+//
+// Whether it is open is decided by the gates its owners hand in, never by
+// the log reaching for a component: the SDK manager hands in testing mode,
+// the facade its remote switch SHOW_VERBOSE. Until the remote values are in
+// (StartupFlags::FirebaseInitialized) the first decides, afterwards the
+// second; a gate not handed in is closed.
 class Print {
  public:
   static constexpr std::string_view sdk = "SDK Initialization";
@@ -24,6 +35,12 @@ class Print {
   // it follows testing mode until the remote values are in, and the remote
   // verbosity switch afterwards. An empty item is an absent one.
   static void Message(const std::vector<std::string>& messages);
+
+  // A gate: the world to write to while its owner says the log is open,
+  // null while it says closed (or has gone). Main thread.
+  using Gate = std::function<engine::World*()>;
+  static void SetTestingModeGate(Gate gate);
+  static void SetVerboseGate(Gate gate);
 
   // Whether a line written now would be written.
   static bool IsOpen();

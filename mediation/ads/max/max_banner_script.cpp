@@ -1,8 +1,8 @@
-#include "mediation/ads/max_banner_script.h"
+#include "mediation/ads/max/max_banner_script.h"
 
-#include "mediation/ads/max_adapter_common.h"
-#include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/print.h"
+#include "mediation/ads/max/max_adapter_common.h"
+#include "mediation/common/startup_flags.h"
+#include "mediation/common/print.h"
 #include "platform/engine/app_statics.h"
 
 bool MaxBannerScript::SimpleBannerIsShowing = false;
@@ -25,7 +25,7 @@ void MaxBannerScript::HookCallBacks() {
 
 void MaxBannerScript::Load() {
   device::MaxSdk* sdk = max_adapter::Sdk(*this);
-  if (PluginsInitializerScript::MaxMediationIsInitialized && sdk) {
+  if (StartupFlags::MaxMediationIsInitialized && sdk) {
     sdk->CreateBanner(ADID, device::MaxAdViewPosition::TopCenter);
     if (AdsManager* ads = max_adapter::Ads()) {
       // "false" on purpose: the app has always asked for the plain banner

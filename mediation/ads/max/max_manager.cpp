@@ -1,16 +1,16 @@
-#include "mediation/ads/max_manager.h"
+#include "mediation/ads/max/max_manager.h"
 
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "mediation/ads/max_adapter_common.h"
-#include "mediation/ads/max_banner_script.h"
-#include "mediation/ads/max_intersititial_script.h"
-#include "mediation/ads/max_rewarded_video_script.h"
-#include "mediation/ads/max_sqaure_banner_script.h"
-#include "mediation/services/plugins_initializer_script.h"
-#include "mediation/services/print.h"
+#include "mediation/ads/max/max_adapter_common.h"
+#include "mediation/ads/max/max_banner_script.h"
+#include "mediation/ads/max/max_intersititial_script.h"
+#include "mediation/ads/max/max_rewarded_video_script.h"
+#include "mediation/ads/max/max_sqaure_banner_script.h"
+#include "mediation/common/startup_flags.h"
+#include "mediation/common/print.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ bool IsPositionCode(engine::World& world, const char* operation, int32_t positio
 }  // namespace
 
 void MaxManager::InitializeMaxMediation() {
-  PluginsInitializerScript::MaxMediationIsInitialized = false;
+  StartupFlags::MaxMediationIsInitialized = false;
   device::MaxSdk* sdk = max_adapter::Sdk(*this);
   // No MAX on this platform: it stays not started, as after a failed start.
   if (!sdk) return;
@@ -47,16 +47,16 @@ void MaxManager::InitializeMaxMediation() {
     if (manager && manager->InTestingMode && !id.empty()) sdk->SetTestDeviceAdvertisingIdentifiers({id});
     sdk->InitializeSdk();
   } catch (const std::exception& failure) {
-    PluginsInitializerScript::MaxMediationIsInitialized = false;
+    StartupFlags::MaxMediationIsInitialized = false;
     max_adapter::SendError(*this, std::string("Error On MaxSdk.InitializeSdk: ") + failure.what());
   } catch (...) {
-    PluginsInitializerScript::MaxMediationIsInitialized = false;
+    StartupFlags::MaxMediationIsInitialized = false;
     max_adapter::SendError(*this, "Error On MaxSdk.InitializeSdk: unknown failure");
   }
 }
 
 void MaxManager::OnSdkInitializedCallBack(const device::MaxSdkConfiguration& /*configuration*/) {
-  PluginsInitializerScript::MaxMediationIsInitialized = true;
+  StartupFlags::MaxMediationIsInitialized = true;
   if (MaxBannerScript* banner = maxBannerScript.Get()) banner->HookCallBacks();
   if (MaxSqaureBannerScript* square = maxSqaureBannerScript.Get()) square->HookCallBacks();
   if (MaxIntersititialScript* interstitial = maxIntersititialScript.Get()) interstitial->HookCallBacks();
@@ -78,7 +78,7 @@ void MaxManager::HideBanner() {
 
 bool MaxManager::IsBannerLoaded() const {
   const MaxBannerScript* banner = maxBannerScript.Get();
-  return PluginsInitializerScript::MaxMediationIsInitialized && banner && banner->isloaded;
+  return StartupFlags::MaxMediationIsInitialized && banner && banner->isloaded;
 }
 
 bool MaxManager::IsAnyBannerCallBackReceived() const {
@@ -101,7 +101,7 @@ void MaxManager::HideSquareBanner() {
 
 bool MaxManager::IsSqaureBannerLoaded() const {
   const MaxSqaureBannerScript* square = maxSqaureBannerScript.Get();
-  return PluginsInitializerScript::MaxMediationIsInitialized && square && square->isloaded;
+  return StartupFlags::MaxMediationIsInitialized && square && square->isloaded;
 }
 
 bool MaxManager::IsAnySqaureBannerCallBackReceived() const {
@@ -119,7 +119,7 @@ void MaxManager::ShowInterstitial() {
 
 bool MaxManager::IsInterstitialLoaded() const {
   const MaxIntersititialScript* interstitial = maxIntersititialScript.Get();
-  return PluginsInitializerScript::MaxMediationIsInitialized && interstitial && interstitial->IsLoaded();
+  return StartupFlags::MaxMediationIsInitialized && interstitial && interstitial->IsLoaded();
 }
 
 bool MaxManager::IsAnyInterstitialCallBackReceived() const {
@@ -137,7 +137,7 @@ void MaxManager::ShowRewardedAd() {
 
 bool MaxManager::IsVideoLoaded() const {
   const MaxRewardedVideoScript* rewarded = maxRewardedVideoScript.Get();
-  return PluginsInitializerScript::MaxMediationIsInitialized && rewarded && rewarded->IsLoaded();
+  return StartupFlags::MaxMediationIsInitialized && rewarded && rewarded->IsLoaded();
 }
 
 bool MaxManager::IsAnyRewardedVideoCallBackReceived() const {

@@ -1,4 +1,4 @@
-#include "mediation/analytics/analytics_manager.h"
+#include "mediation/common/analytics_manager.h"
 
 #include "platform/engine/app_statics.h"
 #include "platform/engine/world.h"

@@ -1,6 +1,6 @@
-#include "mediation/ads/max_rewarded_interstitial_script.h"
+#include "mediation/ads/max/max_rewarded_interstitial_script.h"
 
-#include "mediation/ads/max_adapter_common.h"
+#include "mediation/ads/max/max_adapter_common.h"
 
 void MaxRewardedInterstitialScript::HookEvents() {
   if (device::MaxSdk* sdk = max_adapter::Sdk(*this)) {

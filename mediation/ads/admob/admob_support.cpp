@@ -1,13 +1,14 @@
-#include "mediation/ads/admob_support.h"
+#include "mediation/ads/admob/admob_support.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "mediation/ads/ads_manager.h"
-#include "mediation/analytics/analytics_manager.h"
+#include "mediation/common/analytics_manager.h"
+#include "mediation/common/failure_report.h"
 #include "mediation/services/custom_ads_script.h"
-#include "mediation/services/print.h"
+#include "mediation/common/print.h"
 #include "mediation/services/sdk_manager.h"
 #include "platform/engine/world.h"
 
@@ -32,8 +33,7 @@ bool LowMemory(const engine::World& world) { return world.Device().system_memory
 float RetryDelay(int32_t failures) { return static_cast<float>(std::pow(2.0, std::min(6, failures))); }
 
 void ReportError(engine::World& world, const std::string& text) {
-  world.LogCaught(std::string(Print::error) + " : " + text);
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->SendErrorsEvent(text);
+  mediation::ReportFailure(world, text);
 }
 
 std::vector<std::string> LoadErrorItems(const std::optional<device::AdMobLoadError>& error) {
