@@ -1,0 +1,6 @@
+#include "mediation/ads/common/kit.h"
+#include "mediation/common/print.h"
+#include "mediation/services/custom_ads_script.h"
+#include "mediation/services/request_time_out.h"
+#include "mediation/services/sdk_manager.h"
+#include "platform/engine/world.h"

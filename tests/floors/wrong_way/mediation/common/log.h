@@ -1,0 +1,3 @@
+#pragma once
+
+#include "mediation/services/sdk_manager.h"
