@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "game/screens/weapon_catalogue.h"
+#include "game/content/weapon_catalogue.h"
 #include "platform/engine/world.h"
 
 namespace scenes {

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "game/content/notification_texts.h"
 #include "game/screens/app_settings.h"
 #include "game/screens/layout.h"
-#include "game/screens/notification_texts.h"
 #include "game/screens/startup_scene.h"
 #include "game/shell/game_configurations_script.h"
 #include "game/shell/load_scene.h"

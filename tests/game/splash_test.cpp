@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/content/notification_texts.h"
 #include "game/screens/app_settings.h"
-#include "game/screens/notification_texts.h"
 #include "game/screens/splash_scene.h"
 #include "game/screens/startup_scene.h"
 #include "game/shell/load_scene.h"
