@@ -12,7 +12,7 @@
 
 #include "bench_support.h"
 #include "game/content/weapon_catalogue.h"
-#include "game/screens/startup_scene.h"
+#include "game/screens/shell.h"
 #include "platform/desktop/audio/audio_output.h"
 #include "platform/desktop/audio/latency.h"
 #include "platform/desktop/audio/mixer.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/content/weapon_catalogue.h"
-#include "game/screens/gameplay_scene.h"
+#include "game/screens/home_scene.h"
 #include "game/screens/startup_scene.h"
 #include "game/weapons/weapon_2d_script.h"
 #include "game/weapons/weapon_manager_script.h"

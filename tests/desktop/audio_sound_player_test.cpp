@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/content/weapon_catalogue.h"
-#include "game/screens/gameplay_scene.h"
+#include "game/screens/home_scene.h"
 #include "game/screens/startup_scene.h"
 #include "platform/engine/media.h"
 #include "platform/engine/widgets.h"

@@ -13,7 +13,7 @@
 
 #include "audio_signal.h"
 #include "game/content/weapon_catalogue.h"
-#include "game/screens/startup_scene.h"
+#include "game/screens/shell.h"
 
 namespace {
 

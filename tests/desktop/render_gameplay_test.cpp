@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/content/weapon_catalogue.h"
-#include "game/screens/gameplay_scene.h"
+#include "game/screens/home_scene.h"
 #include "game/screens/startup_scene.h"
 #include "platform/desktop/player/viewport.h"
 #include "platform/desktop/render/draw_order.h"

@@ -7,19 +7,10 @@
 
 namespace scenes {
 
-// The scene that holds the gameplay screen, showing the stored selection.
-inline constexpr std::string_view kHomeScene = "Home";
-
-// "Home" with the shipped catalogue.
-void BuildHome(engine::World& world);
-// "Home" with the given catalogue. When the app configuration object is not
-// there (the scene opened on its own), it is made first, as the first scene
-// would have.
-void BuildHome(engine::World& world, const WeaponCatalogue& catalogue);
-
-// The gameplay screen: the camera with the weather filters, the weapon
-// manager with the controls, the scene panel, the reload and info dialogues
-// and the screen flash. The weapon itself is made by the manager at start.
+// The gameplay screen, what "Home" shows (home_scene.h): the camera with the
+// weather filters, the weapon manager with the controls, the scene panel, the
+// reload and info dialogues and the screen flash. The weapon itself is made
+// by the manager at start.
 void BuildGameplayScreen(engine::World& world, const WeaponCatalogue& catalogue);
 
 // Texts of the reload dialogue for guns (a tazer's are its own).
