@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "game/screens/gameplay_scene.h"
-#include "game/screens/splash_scene.h"
+#include "game/screens/ads_test_scene.h"
+#include "game/screens/home_scene.h"
+#include "game/screens/main_scene.h"
 #include "game/screens/startup_scene.h"
 
 namespace armory {

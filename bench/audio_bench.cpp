@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "game/screens/startup_scene.h"
-#include "game/screens/weapon_catalogue.h"
+#include "game/content/weapon_catalogue.h"
+#include "game/screens/shell.h"
 #include "platform/desktop/audio/audio_output.h"
 #include "platform/desktop/audio/latency.h"
 #include "platform/desktop/audio/mixer.h"

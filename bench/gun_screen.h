@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "game/screens/gameplay_scene.h"
+#include "game/content/weapon_catalogue.h"
+#include "game/screens/home_scene.h"
 #include "game/screens/startup_scene.h"
-#include "game/screens/weapon_catalogue.h"
 #include "game/weapons/weapon_2d_script.h"
 #include "game/weapons/weapon_manager_script.h"
 #include "platform/engine/widgets.h"

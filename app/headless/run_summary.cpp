@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/screens/weapon_catalogue.h"
+#include "game/content/weapon_catalogue.h"
 #include "platform/sim/sim_trace.h"
 
 namespace armory::headless {

@@ -13,8 +13,8 @@
 #include "app/session/app_session.h"
 
 #ifdef ARMORY_HAS_DESKTOP
-#include "game/screens/startup_scene.h"
-#include "game/screens/weapon_catalogue.h"
+#include "game/content/weapon_catalogue.h"
+#include "game/screens/shell.h"
 #include "platform/desktop/player/player.h"
 #include "platform/desktop/player/player_input.h"
 #include "platform/sim/device_profile.h"

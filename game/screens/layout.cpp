@@ -24,6 +24,10 @@ engine::Text& AddLabel(engine::GameObject& parent, std::string name, engine::Rec
   return Widget(parent, std::move(name), rect).AddComponent<engine::Text>(std::move(text), size);
 }
 
+engine::Text& AddAppTitle(engine::GameObject& parent) {
+  return AddLabel(parent, "Title", {0, 980, 1080, 180}, std::string(kAppName), 140);
+}
+
 engine::Button& AddButton(engine::GameObject& object, std::string picture) {
   AddPicture(object, std::move(picture));
   engine::Button& button = object.AddComponent<engine::Button>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
@@ -11,6 +12,8 @@ namespace scenes {
 
 inline constexpr engine::Rect kFullScreen{0, 0, engine::kReferenceWidth, engine::kReferenceHeight};
 
+inline constexpr std::string_view kAppName = "ARMORY";
+
 engine::GameObject& Widget(engine::GameObject& parent, std::string name, engine::Rect rect);
 // A top-level widget layer.
 engine::GameObject& Layer(engine::World& world, std::string name, engine::Rect rect = kFullScreen);
@@ -18,6 +21,9 @@ engine::GameObject& Layer(engine::World& world, std::string name, engine::Rect r
 engine::Image& AddPicture(engine::GameObject& object, std::string picture, engine::Color color = {});
 engine::Text& AddLabel(engine::GameObject& parent, std::string name, engine::Rect rect, std::string text,
                        int size = 48);
+// The app's name, large across the middle of the screen: the label "Title"
+// of the splash and of MainScene.
+engine::Text& AddAppTitle(engine::GameObject& parent);
 // A button with its picture and the app's shared click sound.
 engine::Button& AddButton(engine::GameObject& object, std::string picture);
 engine::Button& AddButton(engine::GameObject& parent, std::string name, engine::Rect rect, std::string picture);

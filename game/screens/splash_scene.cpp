@@ -2,14 +2,11 @@
 
 #include <string>
 
+#include "game/content/notification_texts.h"
 #include "game/screens/app_settings.h"
 #include "game/screens/layout.h"
-#include "game/screens/notification_texts.h"
-#include "game/screens/startup_scene.h"
-#include "game/shell/game_configurations_script.h"
-#include "game/shell/load_scene.h"
+#include "game/screens/shell.h"
 #include "game/shell/spalsh_script.h"
-#include "game/shell/starting_script.h"
 #include "mediation/notifications/notification_handler_script.h"
 #include "mediation/services/loading_script.h"
 
@@ -20,23 +17,9 @@ using engine::GameObject;
 namespace {
 
 constexpr engine::Rect kLogoRect{340, 520, 400, 400};
-constexpr engine::Rect kTitleRect{0, 980, 1080, 180};
 constexpr engine::Rect kBarRect{140, 1560, 800, 56};
-constexpr engine::Rect kSubtitleRect{0, 1500, 1080, 120};
 
 static_assert(SpalshScript::kNextScene == "Home");
-static_assert(StartingScript::kNextScene == kAdsTestingScene);
-static_assert(LoadScene::kMainScene == kMainScene);
-
-// A first scene's own screen shows while the services start: the
-// configuration object's loading screen, drawn over every scene, would hide
-// it. (The shell's components wake when the scene's builder returns, so the
-// configuration object is found by its place, not by its instance.)
-void HideShellLoadingScreen(engine::World& world) {
-  if (GameObject* config = world.Find("GameConfigurations"))
-    if (auto* script = config->GetComponent<GameConfigurationsScript>())
-      if (GameObject* loading_screen = script->LoadingScreen.Get()) loading_screen->SetActive(false);
-}
 
 }  // namespace
 
@@ -52,7 +35,7 @@ SpalshScript& BuildSplashScreen(engine::World& world) {
   GameObject& splash = Layer(world, std::string(kSplashLayer));
   AddPicture(splash, "splash_background");
   AddPicture(Widget(splash, "Logo", kLogoRect), "splash_logo");
-  AddLabel(splash, "Title", kTitleRect, std::string(kAppName), 140);
+  AddAppTitle(splash);
 
   GameObject& bar = Widget(splash, "LoadingBar", kBarRect);
   AddPicture(bar, "loading_bar_back");
@@ -72,26 +55,6 @@ SpalshScript& BuildSplashScreen(engine::World& world) {
   script.notificationHandlerScript = handler;
   script.AllNotifications = texts;
   return script;
-}
-
-void BuildAdsTestStart(engine::World& world) {
-  BuildShell(world);
-  // Nothing in the ads test closes the shell's loading screen.
-  HideShellLoadingScreen(world);
-  GameObject& start = Layer(world, "AdsTestStart");
-  AddPicture(start, "loading_background");
-  AddLabel(start, "Text", kSubtitleRect, "Starting the ads test...", 56);
-  start.AddComponent<StartingScript>();
-}
-
-void BuildAdsTestingScene(engine::World& world) {
-  GameObject& screen = Layer(world, "AdsTesting");
-  AddLabel(screen, "Title", {0, 120, 1080, 140}, "ADS TEST", 96);
-}
-
-void BuildMainScene(engine::World& world) {
-  GameObject& screen = Layer(world, "Main");
-  AddLabel(screen, "Title", kTitleRect, std::string(kAppName), 140);
 }
 
 }  // namespace scenes

@@ -5,7 +5,6 @@
 #include "game/scene/flashlight_plugin.h"
 #include "game/scene/permission_script.h"
 #include "game/screens/app_settings.h"
-#include "game/screens/gameplay_scene.h"
 #include "game/screens/layout.h"
 #include "game/screens/mediation_root.h"
 #include "game/screens/splash_scene.h"
@@ -95,9 +94,12 @@ void BuildShell(engine::World& world) {
   BuildMediationRoot(world);
 }
 
-void BuildShellAndHome(engine::World& world) {
-  BuildShell(world);
-  world.LoadScene(kHomeScene);
+// The shell's components wake when the scene's builder returns, so the
+// configuration object is found by its place, not by its instance.
+void HideShellLoadingScreen(engine::World& world) {
+  if (GameObject* config = world.Find("GameConfigurations"))
+    if (auto* script = config->GetComponent<GameConfigurationsScript>())
+      if (GameObject* loading_screen = script->LoadingScreen.Get()) loading_screen->SetActive(false);
 }
 
 void BuildStartup(engine::World& world) {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "game/screens/destroy_after_sound.h"
-#include "game/screens/hide_when_animation_ends.h"
 #include "game/screens/layout.h"
+#include "game/shell/destroy_after_sound.h"
+#include "game/shell/hide_when_animation_ends.h"
 #include "game/weapons/weapon_2d_script.h"
 
 namespace scenes {

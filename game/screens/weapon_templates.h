@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/screens/weapon_catalogue.h"
+#include "game/content/weapon_catalogue.h"
 #include "game/weapons/weapon_types.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/gameplay_scene.h"
+#include "game/content/weapon_catalogue.h"
+#include "game/screens/home_scene.h"
 #include "game/screens/startup_scene.h"
-#include "game/screens/weapon_catalogue.h"
 #include "platform/engine/media.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"

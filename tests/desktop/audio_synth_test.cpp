@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "audio_signal.h"
-#include "game/screens/startup_scene.h"
-#include "game/screens/weapon_catalogue.h"
+#include "game/content/weapon_catalogue.h"
+#include "game/screens/shell.h"
 
 namespace {
 

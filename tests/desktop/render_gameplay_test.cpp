@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/gameplay_scene.h"
+#include "game/content/weapon_catalogue.h"
+#include "game/screens/home_scene.h"
 #include "game/screens/startup_scene.h"
-#include "game/screens/weapon_catalogue.h"
 #include "platform/desktop/player/viewport.h"
 #include "platform/desktop/render/draw_order.h"
 #include "platform/desktop/render/scene_renderer.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/screens/startup_scene.h"
+#include "game/screens/shell.h"
 #include "game/shell/game_configurations_script.h"
 #include "mediation/ads/ads_manager.h"
 #include "mediation/services/internet_checker.h"

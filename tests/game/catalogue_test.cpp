@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/screens/weapon_catalogue.h"
+#include "game/content/weapon_catalogue.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/screens/gameplay_scene.h"
+#include "game/screens/gameplay_screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "game/content/weapon_catalogue.h"
 #include "game/scene/game_scene_manager.h"
+#include "game/screens/ads_test_scene.h"
+#include "game/screens/home_scene.h"
+#include "game/screens/main_scene.h"
 #include "game/screens/splash_scene.h"
 #include "game/screens/startup_scene.h"
-#include "game/screens/weapon_catalogue.h"
 #include "game/screens/weapon_templates.h"
 #include "game/weapons/weapon_2d_script.h"
 #include "game/weapons/weapon_manager_script.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/app_settings.h"
-#include "game/screens/gameplay_scene.h"
+#include "game/screens/home_scene.h"
 #include "game/screens/mediation_settings.h"
 #include "game/screens/startup_scene.h"
 #include "mediation/ads/admob/admob_app_open_script.h"

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "game/content/notification_texts.h"
+#include "game/screens/ads_test_scene.h"
 #include "game/screens/app_settings.h"
-#include "game/screens/notification_texts.h"
+#include "game/screens/shell.h"
 #include "game/screens/splash_scene.h"
-#include "game/screens/startup_scene.h"
 #include "game/shell/load_scene.h"
 #include "game/shell/spalsh_script.h"
 #include "game/shell/starting_script.h"

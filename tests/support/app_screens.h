@@ -14,10 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "game/content/weapon_catalogue.h"
 #include "game/scene/game_scene_manager.h"
-#include "game/screens/gameplay_scene.h"
-#include "game/screens/startup_scene.h"
-#include "game/screens/weapon_catalogue.h"
+#include "game/screens/gameplay_screen.h"
+#include "game/screens/home_scene.h"
+#include "game/screens/shell.h"
 #include "game/shell/game_configurations_script.h"
 #include "game/weapons/flash_script.h"
 #include "game/weapons/weapon_2d_script.h"

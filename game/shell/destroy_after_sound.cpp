@@ -1,4 +1,4 @@
-#include "game/screens/destroy_after_sound.h"
+#include "game/shell/destroy_after_sound.h"
 
 #include "platform/engine/world.h"
 

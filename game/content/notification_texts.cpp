@@ -1,4 +1,4 @@
-#include "game/screens/notification_texts.h"
+#include "game/content/notification_texts.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/screens/gameplay_scene.h"
+#include "game/screens/gameplay_screen.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,6 @@
 
 #include "game/scene/game_scene_manager.h"
 #include "game/screens/layout.h"
-#include "game/screens/startup_scene.h"
 #include "game/screens/weapon_templates.h"
 #include "game/shell/game_configurations_script.h"
 #include "game/weapons/flash_script.h"
@@ -312,13 +311,6 @@ void BuildGameplayScreen(engine::World& world, const WeaponCatalogue& catalogue)
   BuildReloadDialogue(screen, manager);
   BuildInfoDialogue(screen, panel);
   manager.flashScript = BuildFlashLayer(screen);
-}
-
-void BuildHome(engine::World& world) { BuildHome(world, BuiltInCatalogue()); }
-
-void BuildHome(engine::World& world, const WeaponCatalogue& catalogue) {
-  if (!GameConfigurationsScript::I) BuildGameConfigurations(world);
-  BuildGameplayScreen(world, catalogue);
 }
 
 }  // namespace scenes

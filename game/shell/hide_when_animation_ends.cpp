@@ -1,4 +1,4 @@
-#include "game/screens/hide_when_animation_ends.h"
+#include "game/shell/hide_when_animation_ends.h"
 
 namespace scenes {
 

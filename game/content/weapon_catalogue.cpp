@@ -1,4 +1,4 @@
-#include "game/screens/weapon_catalogue.h"
+#include "game/content/weapon_catalogue.h"
 
 #include <algorithm>
 #include <array>
