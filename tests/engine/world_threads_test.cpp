@@ -139,6 +139,70 @@ INSTANTIATE_TEST_SUITE_P(Operations, WorldMainThreadDeath,
                                            "World::Frame", "World::Post", "World::LoadScene",
                                            "World::SetTimeScale"));
 
+// An outside service's callback keeps Refs on its own thread: copying one
+// there, as itself or as a Ref to a base, reads nothing, and the copies read
+// as the original on the main thread, also once the object has gone.
+TEST(RefMainThread, CopiesMadeOnAnotherThreadReadOnTheMainThreadAsTheOriginal) {
+  World world;
+  GameObject& object = world.CreateObject("Object");
+  Journal journal;
+  Recorder& recorder = object.AddComponent<Recorder>("R", journal);
+  const Ref<GameObject> ref = object;
+  const Ref<Recorder> component = recorder;
+  Ref<GameObject> copy;
+  Ref<Component> as_base;
+  std::thread([&] {
+    copy = ref;
+    as_base = component;
+  }).join();
+  EXPECT_EQ(copy.Get(), &object);
+  EXPECT_EQ(as_base.Get(), &recorder);
+  world.Destroy(object);
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(copy.Get(), nullptr);
+  EXPECT_EQ(as_base.Get(), nullptr);
+}
+
+// A Ref to nothing belongs to no world: reading it anywhere is safe.
+TEST(RefMainThread, AnEmptyRefReadsAsNullOnAnyThread) {
+  const Ref<GameObject> empty;
+  bool null_there = false;
+  std::thread([&] { null_there = empty.Get() == nullptr && !empty; }).join();
+  EXPECT_TRUE(null_there);
+}
+
+class RefMainThreadDeath : public ::testing::TestWithParam<const char*> {};
+
+// Each way of reading a Ref, from a worker thread, stops the program with a
+// line naming the read; so does reading one whose object has gone, as the
+// worker could not know when it went.
+TEST_P(RefMainThreadDeath, AReadFromAnotherThreadStopsTheProgram) {
+  if (!kThreadChecks) GTEST_SKIP() << "the main-thread checks are compiled out of this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string read = GetParam();
+  auto enter = [&] {
+    World world;
+    GameObject& object = world.CreateObject("Object");
+    const Ref<GameObject> ref = object;
+    if (read == "of a gone object") {
+      world.Destroy(object);
+      world.Frame(1.0 / 60);
+    }
+    std::thread worker([&] {
+      if (read == "Get" || read == "of a gone object") (void)ref.Get();
+      if (read == "->") (void)ref->Name();
+      if (read == "*") (void)(*ref).Name();
+      if (read == "bool") (void)static_cast<bool>(ref);
+      if (read == "==") (void)(ref == nullptr);
+    });
+    worker.join();
+  };
+  EXPECT_DEATH(enter(), "Ref::Get \\(a read of an engine::Ref\\) called off the main thread");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, RefMainThreadDeath,
+                         ::testing::Values("Get", "->", "*", "bool", "==", "of a gone object"));
+
 // ---------------------------------------------------------------- error lines
 
 Sequence Failing() {
