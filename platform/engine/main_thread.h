@@ -2,6 +2,7 @@
 
 #include <string_view>
 #include <thread>
+#include <type_traits>
 
 namespace engine {
 
@@ -32,5 +33,14 @@ class MainThread {
   [[noreturn]] static void Violated(std::string_view operation);
   std::thread::id id_;
 };
+
+// What a small value copied everywhere (an engine::Ref, the Lifetime of
+// every object) keeps of its main thread: the thread itself with the checks
+// on, and nothing at all without them, so a release build carries no extra
+// byte.
+struct NoThreadCheck {
+  void Check(std::string_view) const {}
+};
+using CheckedThread = std::conditional_t<kThreadChecks, MainThread, NoThreadCheck>;
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/main_thread.h"
 #include "platform/engine/math.h"
 #include "platform/engine/sequence.h"
 
@@ -33,6 +34,9 @@ class Lifetime {
   Lifetime& operator=(const Lifetime&) = delete;
   virtual ~Lifetime() = default;
   std::weak_ptr<char> Token() const { return token_; }
+  // The thread it was made on. Making an object and adding a component are
+  // checked to be on the world's main thread, so that is this thread.
+  const CheckedThread& MadeOn() const { return made_on_; }
 
  protected:
   // Gone for every Ref at once, while the memory may stay a moment longer.
@@ -40,21 +44,36 @@ class Lifetime {
 
  private:
   std::shared_ptr<char> token_;
+  [[no_unique_address]] CheckedThread made_on_;
 };
 
+// A Ref is read on its target's main thread only: the target dies there, at
+// the end of a frame, so a read anywhere else could find it alive as it
+// goes. With the thread checks on (main_thread.h) every read (Get, ->, *,
+// the bool test, ==) of a Ref that points at something stops the program
+// elsewhere. Copying one is allowed on any thread: an outside service's
+// callback keeps a copy on its own thread and reads it once it has been
+// handed back to the main one.
 template <class T>
 class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
   Ref(T* target) : target_(target) {  // NOLINT(google-explicit-constructor)
-    if (target) life_ = target->Token();
+    if (!target) return;
+    life_ = target->Token();
+    thread_ = target->MadeOn();
   }
   Ref(T& target) : Ref(&target) {}  // NOLINT(google-explicit-constructor)
+  // A copy, not a read: it may be made on any thread.
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT(google-explicit-constructor)
+  Ref(const Ref<U>& other)  // NOLINT(google-explicit-constructor)
+      : target_(other.target_), life_(other.life_), thread_(other.thread_) {}
 
-  T* Get() const { return life_.expired() ? nullptr : target_; }
+  T* Get() const {
+    if (target_) thread_.Check("Ref::Get (a read of an engine::Ref)");
+    return life_.expired() ? nullptr : target_;
+  }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
@@ -62,8 +81,11 @@ class Ref {
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
 
  private:
+  template <class U>
+  friend class Ref;
   T* target_ = nullptr;
   std::weak_ptr<char> life_;
+  [[no_unique_address]] CheckedThread thread_;
 };
 
 using SequenceId = uint64_t;

@@ -110,26 +110,6 @@ MaybeProblem TrailingAfter(const LineInput& in, size_t first, size_t& last, std:
   return std::nullopt;
 }
 
-StepPtr Setting(std::function<void(SimPlatform&)> apply) {
-  return std::make_unique<ActionStep>([apply = std::move(apply)](RunContext& run, const ActionStep&) {
-    run.KeepForRelaunch([apply](SimPlatform& phone, engine::World&) { apply(phone); });
-    return kGoOn;
-  });
-}
-
-StepPtr ForNow(std::function<void(SimPlatform&)> apply) {
-  return std::make_unique<ActionStep>([apply = std::move(apply)](RunContext& run, const ActionStep&) {
-    apply(run.Platform());
-    return kGoOn;
-  });
-}
-
-Problem Extra(const LineInput& in, size_t used, std::string_view usage) {
-  return Problem{in.words[0].text + " " + in.Value(0).text + " takes no word after " + Quoted(in.Value(used - 1).text) +
-                     ", found " + std::to_string(in.Values() - used),
-                 std::string(usage)};
-}
-
 // ---------------------------------------------------------------- admob|max
 
 MaybeProblem ParseStart(const LineInput& in, StepPtr& out) {

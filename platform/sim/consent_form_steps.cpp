@@ -39,26 +39,6 @@ constexpr StatusWord kStatusWords[] = {{"required", ConsentStatus::Required},
                                        {"obtained", ConsentStatus::Obtained},
                                        {"unknown", ConsentStatus::Unknown}};
 
-StepPtr Setting(std::function<void(SimPlatform&)> apply) {
-  return std::make_unique<ActionStep>([apply = std::move(apply)](RunContext& run, const ActionStep&) {
-    run.KeepForRelaunch([apply](SimPlatform& phone, engine::World&) { apply(phone); });
-    return kGoOn;
-  });
-}
-
-StepPtr ForNow(std::function<void(SimPlatform&)> apply) {
-  return std::make_unique<ActionStep>([apply = std::move(apply)](RunContext& run, const ActionStep&) {
-    apply(run.Platform());
-    return kGoOn;
-  });
-}
-
-Problem Extra(const LineInput& in, size_t used, std::string_view usage) {
-  return Problem{"consent " + in.Value(0).text + " takes no word after " + Quoted(in.Value(used - 1).text) +
-                     ", found " + std::to_string(in.Values() - used),
-                 std::string(usage)};
-}
-
 MaybeProblem ParseStatus(const LineInput& in, StepPtr& out) {
   const std::string usage = "consent status required|not_required|obtained|unknown";
   if (in.Values() < 2) return Problem{"consent status without a status", usage};

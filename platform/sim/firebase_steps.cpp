@@ -29,13 +29,6 @@ const std::vector<FirebaseDependencyStatus> kStatuses{
     FirebaseDependencyStatus::UnavailableUpdaterequired, FirebaseDependencyStatus::UnavailableBadCertificate,
     FirebaseDependencyStatus::UnavailableOther};
 
-StepPtr Setting(std::function<void(SimFirebase&)> apply) {
-  return std::make_unique<ActionStep>([apply = std::move(apply)](RunContext& run, const ActionStep&) {
-    run.KeepForRelaunch([apply](SimPlatform& phone, engine::World&) { apply(phone.Firebase()); });
-    return kGoOn;
-  });
-}
-
 // Words [2, Values()) are nothing or `after S`.
 MaybeProblem After(const LineInput& in, std::string_view usage, double& after) {
   if (in.Values() == 2) return std::nullopt;
@@ -52,7 +45,7 @@ MaybeProblem ParseDependencies(const LineInput& in, StepPtr& out) {
   const std::string& word = in.Value(1).text;
   if (word == "never") {
     if (in.Values() != 2) return Problem{"firebase dependencies never takes no word after it", usage};
-    out = Setting([](SimFirebase& fb) { fb.SetDependencyNever(); });
+    out = Setting([](SimPlatform& phone) { phone.Firebase().SetDependencyNever(); });
     return std::nullopt;
   }
   std::vector<std::string> names;
@@ -61,7 +54,7 @@ MaybeProblem ParseDependencies(const LineInput& in, StepPtr& out) {
     if (word != device::FirebaseDependencyStatusName(status)) continue;
     double after = SimFirebase::kCheckSeconds;
     if (MaybeProblem p = After(in, usage, after)) return p;
-    out = Setting([status, after](SimFirebase& fb) { fb.SetDependencyAnswer(status, after); });
+    out = Setting([status, after](SimPlatform& phone) { phone.Firebase().SetDependencyAnswer(status, after); });
     return std::nullopt;
   }
   names.emplace_back("never");
@@ -94,7 +87,7 @@ MaybeProblem ParseFetch(const LineInput& in, StepPtr& out) {
     }
     if (MaybeProblem p = After(in, usage, outcome.after)) return p;
   }
-  out = Setting([outcome](SimFirebase& fb) { fb.SetFetchOutcome(outcome); });
+  out = Setting([outcome](SimPlatform& phone) { phone.Firebase().SetFetchOutcome(outcome); });
   return std::nullopt;
 }
 
@@ -106,7 +99,7 @@ MaybeProblem ParseValue(const LineInput& in, StepPtr& out) {
   const std::string key = in.Value(1).text;
   if (key.empty()) return Problem{"firebase value with an empty key", usage};
   std::string text = in.Value(2).text;
-  out = Setting([key, text](SimFirebase& fb) { fb.SetServerValue(key, text); });
+  out = Setting([key, text](SimPlatform& phone) { phone.Firebase().SetServerValue(key, text); });
   return std::nullopt;
 }
 
@@ -115,7 +108,7 @@ MaybeProblem ParseUnset(const LineInput& in, StepPtr& out) {
   if (in.Values() != 2 || in.Value(1).text.empty())
     return Problem{"firebase unset takes one key", usage};
   const std::string key = in.Value(1).text;
-  out = Setting([key](SimFirebase& fb) { fb.RemoveServerValue(key); });
+  out = Setting([key](SimPlatform& phone) { phone.Firebase().RemoveServerValue(key); });
   return std::nullopt;
 }
 

@@ -18,20 +18,23 @@ struct OpWord {
 constexpr OpWord kOps[] = {{"==", CompareOp::kEq}, {"!=", CompareOp::kNe}, {"<", CompareOp::kLt},
                            {"<=", CompareOp::kLe}, {">", CompareOp::kGt},  {">=", CompareOp::kGe}};
 
-// "takes 1 word", "takes 1 or 2 words", "takes at least 2 words".
-Problem WrongCount(const StepWord& word, int values) {
+// "1 word", "1 or 2 words", "at least 2 words".
+std::string WordCount(int min, int max) {
   std::string takes;
-  int last = word.min_values;
-  if (word.max_values < 0) {
-    takes = "at least " + std::to_string(word.min_values);
-  } else if (word.min_values == word.max_values) {
-    takes = std::to_string(word.min_values);
+  int last = min;
+  if (max < 0) {
+    takes = "at least " + std::to_string(min);
+  } else if (min == max) {
+    takes = std::to_string(min);
   } else {
-    takes = std::to_string(word.min_values) + (word.max_values == word.min_values + 1 ? " or " : " to ") +
-            std::to_string(word.max_values);
-    last = word.max_values;
+    takes = std::to_string(min) + (max == min + 1 ? " or " : " to ") + std::to_string(max);
+    last = max;
   }
-  return Problem{word.word + " takes " + takes + (last == 1 ? " word" : " words") + " after it, found " +
+  return takes + (last == 1 ? " word" : " words");
+}
+
+Problem WrongCount(const StepWord& word, int values) {
+  return Problem{word.word + " takes " + WordCount(word.min_values, word.max_values) + " after it, found " +
                      std::to_string(values),
                  word.usage};
 }
@@ -109,6 +112,20 @@ int RunContext::Fail(int line, std::string_view what, std::string_view expected,
   return code;
 }
 
+StepPtr Setting(std::function<void(SimPlatform&)> apply) {
+  return std::make_unique<ActionStep>([apply = std::move(apply)](RunContext& run, const ActionStep&) {
+    run.KeepForRelaunch([apply](SimPlatform& phone, engine::World&) { apply(phone); });
+    return kGoOn;
+  });
+}
+
+StepPtr ForNow(std::function<void(SimPlatform&)> apply) {
+  return std::make_unique<ActionStep>([apply = std::move(apply)](RunContext& run, const ActionStep&) {
+    apply(run.Platform());
+    return kGoOn;
+  });
+}
+
 // ---------------------------------------------------------------- words
 
 MaybeProblem SplitWords(std::string_view line, std::vector<Word>& words, std::string& text) {
@@ -158,6 +175,18 @@ MaybeProblem SplitWords(std::string_view line, std::vector<Word>& words, std::st
   while (last > first && Blank(content[last - 1])) --last;
   text = std::string(content.substr(first, last - first));
   return std::nullopt;
+}
+
+Problem Extra(const LineInput& in, size_t used, std::string_view usage) {
+  return Problem{in.words[0].text + " " + in.Value(0).text + " takes no word after " + Quoted(in.Value(used - 1).text) +
+                     ", found " + std::to_string(in.Values() - used),
+                 std::string(usage)};
+}
+
+Problem WrongCountAfter(const LineInput& in, int min, int max, std::string_view usage) {
+  return Problem{in.words[0].text + " " + in.Value(0).text + " takes " + WordCount(min, max) + " after " +
+                     Quoted(in.Value(0).text) + ", found " + std::to_string(in.Values() - 1),
+                 std::string(usage)};
 }
 
 // ---------------------------------------------------------------- registry

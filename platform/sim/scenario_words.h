@@ -196,6 +196,13 @@ class ActionStep : public Step {
   std::optional<bool> needs_app_;
 };
 
+// What most of a service's words do to the simulated phone. A setting is
+// how the phone or the person behaves, so it outlives the app: applied now
+// and again to the phone of every relaunch. A step for now (a queued
+// answer, a reset) is for the app running now and goes with it.
+StepPtr Setting(std::function<void(SimPlatform&)> apply);
+StepPtr ForNow(std::function<void(SimPlatform&)> apply);
+
 // ---- parsing
 
 class ScenarioWords;
@@ -212,6 +219,15 @@ struct LineInput {
   const Word& Value(size_t i) const { return words[i + 1]; }
   size_t Values() const { return words.size() - 1; }
 };
+
+// The messages of a line that runs on past its words, named by the step's
+// word and its first value ("consent reset", "notify dump"):
+// "... takes no word after 'LAST', found N" once the first `used` values
+// make the line whole,
+Problem Extra(const LineInput& in, size_t used, std::string_view usage);
+// and "... takes 1 or 2 words after 'VALUE', found N" for a count of words
+// after the first value that is not `min` to `max` (-1: no limit).
+Problem WrongCountAfter(const LineInput& in, int min, int max, std::string_view usage);
 
 // Where the steps so far leave the app, for the order rules.
 struct OrderState {

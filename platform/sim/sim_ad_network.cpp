@@ -1,5 +1,6 @@
 #include "platform/sim/sim_ad_network.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "platform/engine/guarded.h"
@@ -202,6 +203,23 @@ AdShowOutcome SimAdNetwork::NextShow(std::string_view format) {
 
 void SimAdNetwork::At(double after, AdPlay::Deliverer deliver) {
   timeline_.push(Entry{world_.Time() + after, next_seq_++, std::move(deliver)});
+}
+
+void SimAdNetwork::Start(std::function<std::function<void()>()> completed) {
+  Trace(ad::kStart);
+  switch (start_.kind) {
+    case AdStartBehaviour::Kind::kThrows:
+      throw std::runtime_error(start_.text);
+    case AdStartBehaviour::Kind::kNever:
+      return;
+    case AdStartBehaviour::Kind::kAfter:
+      At(start_.after, [this, completed = std::move(completed)](std::string_view thread) {
+        started_ = true;
+        Trace(ad::kStarted, {{ad::field::kThread, std::string(thread)}});
+        return completed();
+      });
+      return;
+  }
 }
 
 void SimAdNetwork::Trace(std::string_view type, std::initializer_list<AdTraceField> fields) {

@@ -230,6 +230,8 @@ class SimAdNetwork {
   void SetFault(AdFault fault, bool on);
   bool HasFault(AdFault fault) const { return (faults_ & static_cast<uint32_t>(fault)) != 0; }
   void ClearFaults() { faults_ = 0; }
+  // Whether start-up has completed.
+  bool Started() const { return started_; }
   // Answers still to come, and whether the worker thread was ever started.
   size_t Pending() const { return timeline_.size(); }
   bool WorkerStarted() const { return worker_.Started(); }
@@ -243,6 +245,12 @@ class SimAdNetwork {
 
   // Schedules `deliver` at game time now + after.
   void At(double after, AdPlay::Deliverer deliver);
+  // A start call, as both networks take it: recorded, then by the start-up
+  // behaviour thrown out of the call, never answered, or completed after
+  // its delay, when `completed` gives the handler call to make (empty for
+  // none). It is asked only then, so it hands over the handlers of that
+  // moment.
+  void Start(std::function<std::function<void()>()> completed);
   AdLoadOutcome NextLoad(std::string_view format);
   AdShowOutcome NextShow(std::string_view format);
   // Plays an accepted full-screen advert: its opening now, then its paid
@@ -282,6 +290,7 @@ class SimAdNetwork {
   std::map<std::string, std::deque<AdLoadOutcome>, std::less<>> loads_;
   std::map<std::string, std::deque<AdShowOutcome>, std::less<>> shows_;
   bool fill_ = true;
+  bool started_ = false;
   uint32_t faults_ = 0;
   int listener_ = 0;
   AdWorker worker_;

@@ -71,15 +71,8 @@ class SimAdMob::FullScreenAd : public device::AdMobFullScreenAd, public std::ena
         if (!self->events_.opened) return {};
         return [handler = self->events_.opened] { handler(); };
       };
-      play->paid = [network, self, format](std::string_view thread) -> std::function<void()> {
-        const device::AdMobAdValue value = network->PaidValue(format);
-        network->Trace(ad::kPaid, {{field::kFormat, Text(format)},
-                                   {field::kValue, value.value_micros},
-                                   {field::kCurrency, value.currency_code},
-                                   {field::kPrecision, int64_t{value.precision}},
-                                   {field::kThread, Text(thread)}});
-        if (!self->events_.paid) return {};
-        return [handler = self->events_.paid, value] { handler(value); };
+      play->paid = [network, self, format](std::string_view thread) {
+        return network->PaidDelivery(format, thread, self->events_.paid);
       };
       play->reward = [network, format, on_reward](std::string_view thread) -> std::function<void()> {
         const device::AdMobReward reward{"Reward", 1};
@@ -238,15 +231,8 @@ class SimAdMob::BannerView : public device::AdMobBannerView, public std::enable_
     std::shared_ptr<BannerView> self = shared_from_this();
     const std::string_view format = format_;
     SimAdMob* owner = &network;
-    network.At(0, [owner, self, format](std::string_view thread) -> std::function<void()> {
-      const device::AdMobAdValue value = owner->PaidValue(format);
-      owner->Trace(ad::kPaid, {{field::kFormat, Text(format)},
-                               {field::kValue, value.value_micros},
-                               {field::kCurrency, value.currency_code},
-                               {field::kPrecision, int64_t{value.precision}},
-                               {field::kThread, Text(thread)}});
-      if (!self->events_.paid) return {};
-      return [handler = self->events_.paid, value] { handler(value); };
+    network.At(0, [owner, self, format](std::string_view thread) {
+      return owner->PaidDelivery(format, thread, self->events_.paid);
     });
   }
 
@@ -286,6 +272,18 @@ device::AdMobAdValue SimAdMob::PaidValue(std::string_view format) const {
   return {paid.value_micros, paid.currency, paid.precision};
 }
 
+std::function<void()> SimAdMob::PaidDelivery(std::string_view format, std::string_view thread,
+                                             const std::function<void(const device::AdMobAdValue&)>& handler) {
+  const device::AdMobAdValue value = PaidValue(format);
+  Trace(ad::kPaid, {{field::kFormat, Text(format)},
+                    {field::kValue, value.value_micros},
+                    {field::kCurrency, value.currency_code},
+                    {field::kPrecision, int64_t{value.precision}},
+                    {field::kThread, Text(thread)}});
+  if (!handler) return {};
+  return [handler, value] { handler(value); };
+}
+
 AdShowOutcome SimAdMob::AlreadyShowing() const {
   return {AdShowOutcome::Kind::kFail, kAnotherShowingCode, "Another full-screen ad is showing."};
 }
@@ -314,21 +312,7 @@ void SimAdMob::RaiseAdEventsOnMainThread(bool on_main_thread) {
 
 void SimAdMob::Initialize(std::function<void()> on_complete) {
   ++start_calls_;
-  Trace(ad::kStart);
-  switch (start_.kind) {
-    case AdStartBehaviour::Kind::kThrows:
-      throw std::runtime_error(start_.text);
-    case AdStartBehaviour::Kind::kNever:
-      return;
-    case AdStartBehaviour::Kind::kAfter:
-      At(start_.after, [this, on_complete = std::move(on_complete)](std::string_view thread) -> std::function<void()> {
-        started_ = true;
-        Trace(ad::kStarted, {{field::kThread, Text(thread)}});
-        if (!on_complete) return {};
-        return on_complete;
-      });
-      return;
-  }
+  Start([on_complete = std::move(on_complete)] { return on_complete; });
 }
 
 void SimAdMob::Load(device::AdMobFormat format, const std::string&, device::AdMobLoadCallback on_loaded) {

@@ -51,7 +51,6 @@ class SimAdMob : public device::AdMobSdk, public SimAdNetwork {
   void SetPaid(std::string_view format, Paid paid) { paid_[std::string(format)] = std::move(paid); }
   Paid PaidFor(std::string_view format) const;
   bool EventsOnMainThread() const { return main_thread_; }
-  bool Started() const { return started_; }
   int StartCalls() const { return start_calls_; }
   // A banner view the app holds and has not destroyed, as the phone has it.
   struct BannerState {
@@ -83,12 +82,15 @@ class SimAdMob : public device::AdMobSdk, public SimAdNetwork {
                                              std::string_view thread) const;
   device::AdMobLoadError LoadError(const AdLoadOutcome& outcome) const;
   device::AdMobAdValue PaidValue(std::string_view format) const;
+  // A paid event of a full-screen advert or a banner view, recorded when it
+  // falls due; `handler` is the advert's paid handler as it is then.
+  std::function<void()> PaidDelivery(std::string_view format, std::string_view thread,
+                                     const std::function<void(const device::AdMobAdValue&)>& handler);
 
   // Adverts and banner views ask this before they reach back: the app may
   // hold them after the phone's services are gone.
   std::shared_ptr<SimAdMob*> alive_;
   bool main_thread_ = false;
-  bool started_ = false;
   int start_calls_ = 0;
   std::map<std::string, Paid, std::less<>> paid_;
   std::vector<std::weak_ptr<BannerView>> views_;

@@ -33,15 +33,10 @@ MaybeProblem ParseJava(const LineInput& in, StepPtr& out) {
   } else {
     return Problem{"unknown java fault " + Quoted(action), std::string(kJavaUsage)};
   }
-  const size_t words = in.words.size();
-  if (fault == Fault::kThrow && words != 5)
-    return Problem{"java throw takes 3 words after 'throw', found " + std::to_string(words - 2),
-                   std::string(kJavaThrowUsage)};
-  if (fault != Fault::kThrow && words > 4)
-    return Problem{"java " + action + " takes 1 or 2 words after " + Quoted(action) + ", found " + std::to_string(words - 2),
-                   "java " + action + " CLASS [METHOD]"};
+  if (fault == Fault::kThrow && in.Values() != 4) return WrongCountAfter(in, 3, 3, kJavaThrowUsage);
+  if (fault != Fault::kThrow && in.Values() > 3) return WrongCountAfter(in, 1, 2, "java " + action + " CLASS [METHOD]");
   std::string java_class = in.Value(1).text, member;
-  if (words > 3) member = in.Value(2).text;
+  if (in.Values() > 2) member = in.Value(2).text;
 
   const auto classes = SimJavaBridge::SimulatedClasses();
   auto known = std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return c.first == java_class; });
@@ -61,22 +56,19 @@ MaybeProblem ParseJava(const LineInput& in, StepPtr& out) {
                                           " with the text the call throws, such as "
                                           "\"java.lang.RuntimeException: torch busy\""};
   }
-  out = std::make_unique<ActionStep>([fault, java_class, member, message](RunContext& run, const ActionStep&) {
-    run.KeepForRelaunch([=](SimPlatform& phone, engine::World&) {
-      SimJavaBridge& java = phone.Java();
-      switch (fault) {
-        case Fault::kMissing:
-          java.MakeMissing(java_class, member);
-          break;
-        case Fault::kThrow:
-          java.MakeThrow(java_class, member, message);
-          break;
-        case Fault::kRestore:
-          java.Restore(java_class, member);
-          break;
-      }
-    });
-    return kGoOn;
+  out = Setting([fault, java_class, member, message](SimPlatform& phone) {
+    SimJavaBridge& java = phone.Java();
+    switch (fault) {
+      case Fault::kMissing:
+        java.MakeMissing(java_class, member);
+        break;
+      case Fault::kThrow:
+        java.MakeThrow(java_class, member, message);
+        break;
+      case Fault::kRestore:
+        java.Restore(java_class, member);
+        break;
+    }
   });
   return std::nullopt;
 }

@@ -118,25 +118,14 @@ void SimMax::SetTestDeviceAdvertisingIdentifiers(const std::vector<std::string>&
 }
 
 void SimMax::InitializeSdk() {
-  Trace(ad::kStart);
-  switch (start_.kind) {
-    case AdStartBehaviour::Kind::kThrows:
-      throw std::runtime_error(start_.text);
-    case AdStartBehaviour::Kind::kNever:
-      return;
-    case AdStartBehaviour::Kind::kAfter:
-      At(start_.after, [this](std::string_view thread) -> std::function<void()> {
-        started_ = true;
-        Trace(ad::kStarted, {{field::kThread, Text(thread)}});
-        if (started_handlers_.empty()) return {};
-        return [handlers = started_handlers_] {
-          const device::MaxSdkConfiguration configuration{true, "US"};
-          for (const auto& handler : handlers)
-            if (handler) handler(configuration);
-        };
-      });
-      return;
-  }
+  Start([this]() -> std::function<void()> {
+    if (started_handlers_.empty()) return {};
+    return [handlers = started_handlers_] {
+      const device::MaxSdkConfiguration configuration{true, "US"};
+      for (const auto& handler : handlers)
+        if (handler) handler(configuration);
+    };
+  });
 }
 
 void SimMax::Subscribe(MaxAdFormat format, device::MaxAdEvents events) {

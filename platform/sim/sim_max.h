@@ -81,7 +81,6 @@ class SimMax : public device::MaxSdk, public SimAdNetwork {
 
   // ---- scripting and reading back
   bool VerboseLogging() const { return verbose_; }
-  bool Started() const { return started_; }
   bool HasSdkKey() const { return has_key_; }
   const std::vector<std::string>& TestDevices() const { return test_devices_; }
   void SetPaid(std::string_view format, Paid paid) { paid_[std::string(format)] = std::move(paid); }
@@ -142,7 +141,6 @@ class SimMax : public device::MaxSdk, public SimAdNetwork {
                                uint64_t generation);
 
   bool verbose_ = false;
-  bool started_ = false;
   bool has_key_ = false;
   std::vector<std::string> test_devices_;
   std::vector<std::function<void(const device::MaxSdkConfiguration&)>> started_handlers_;

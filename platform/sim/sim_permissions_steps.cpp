@@ -52,10 +52,7 @@ MaybeProblem ParsePermission(const LineInput& in, StepPtr& out) {
   const bool answer = first == "grant" || first == "refuse";
   if (first != "auto" && !answer) return Problem{"unknown permission answer " + Quoted(first), std::string(kPermissionUsage)};
   if (answer) {
-    if (in.Values() > 1)
-      return Problem{"permission " + first + " takes no word after " + Quoted(first) + ", found " +
-                         std::to_string(in.Values() - 1),
-                     "permission grant|refuse"};
+    if (in.Values() > 1) return Extra(in, 1, "permission grant|refuse");
     out = AnswerNow(first);
     return std::nullopt;
   }

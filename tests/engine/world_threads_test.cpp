@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -104,33 +105,43 @@ TEST(WorldMainThread, TheThreadThatMadeTheWorldIsItsMainThread) {
   EXPECT_FALSE(elsewhere);
 }
 
+// Makes a world on this thread and lets `prepare` lay it out, then runs
+// what `prepare` returns on a worker thread: the program must stop with a
+// line matching `line`.
+void ExpectStopOnAWorker(const std::function<std::function<void()>(World&)>& prepare, const std::string& line) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto enter = [&] {
+    World world;
+    std::thread(prepare(world)).join();
+  };
+  EXPECT_DEATH(enter(), line);
+}
+
 class WorldMainThreadDeath : public ::testing::TestWithParam<const char*> {};
 
 // Each operation that changes the tree or writes the trace, entered from a
 // worker thread, stops the program with a line naming it.
 TEST_P(WorldMainThreadDeath, AnOperationEnteredFromAnotherThreadStopsTheProgram) {
   if (!kThreadChecks) GTEST_SKIP() << "the main-thread checks are compiled out of this build";
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string operation = GetParam();
-  auto enter = [&] {
-    World world;
-    GameObject& object = world.CreateObject("Object");
-    GameObject& other = world.CreateObject("Other");
-    std::thread worker([&] {
-      if (operation == "World::CreateObject") world.CreateObject("Late");
-      if (operation == "World::Destroy") world.Destroy(object);
-      if (operation == "GameObject::SetActive") object.SetActive(false);
-      if (operation == "World::SetParent") world.SetParent(object, &other);
-      if (operation == "GameObject::AddComponent") object.AddComponent<Component>();
-      if (operation == "World::Trace") world.Trace("note");
-      if (operation == "World::Frame") world.Frame(1.0 / 60);
-      if (operation == "World::Post") world.Post([] {});
-      if (operation == "World::LoadScene") world.LoadScene("Anywhere");
-      if (operation == "World::SetTimeScale") world.SetTimeScale(0.5f);
-    });
-    worker.join();
-  };
-  EXPECT_DEATH(enter(), operation + " called off the main thread");
+  ExpectStopOnAWorker(
+      [&](World& world) -> std::function<void()> {
+        GameObject& object = world.CreateObject("Object");
+        GameObject& other = world.CreateObject("Other");
+        return [&world, &object, &other, operation] {
+          if (operation == "World::CreateObject") world.CreateObject("Late");
+          if (operation == "World::Destroy") world.Destroy(object);
+          if (operation == "GameObject::SetActive") object.SetActive(false);
+          if (operation == "World::SetParent") world.SetParent(object, &other);
+          if (operation == "GameObject::AddComponent") object.AddComponent<Component>();
+          if (operation == "World::Trace") world.Trace("note");
+          if (operation == "World::Frame") world.Frame(1.0 / 60);
+          if (operation == "World::Post") world.Post([] {});
+          if (operation == "World::LoadScene") world.LoadScene("Anywhere");
+          if (operation == "World::SetTimeScale") world.SetTimeScale(0.5f);
+        };
+      },
+      operation + " called off the main thread");
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, WorldMainThreadDeath,
@@ -138,6 +149,68 @@ INSTANTIATE_TEST_SUITE_P(Operations, WorldMainThreadDeath,
                                            "World::SetParent", "GameObject::AddComponent", "World::Trace",
                                            "World::Frame", "World::Post", "World::LoadScene",
                                            "World::SetTimeScale"));
+
+// An outside service's callback keeps Refs on its own thread: copying one
+// there, as itself or as a Ref to a base, reads nothing, and the copies read
+// as the original on the main thread, also once the object has gone.
+TEST(RefMainThread, CopiesMadeOnAnotherThreadReadOnTheMainThreadAsTheOriginal) {
+  World world;
+  GameObject& object = world.CreateObject("Object");
+  Journal journal;
+  Recorder& recorder = object.AddComponent<Recorder>("R", journal);
+  const Ref<GameObject> ref = object;
+  const Ref<Recorder> component = recorder;
+  Ref<GameObject> copy;
+  Ref<Component> as_base;
+  std::thread([&] {
+    copy = ref;
+    as_base = component;
+  }).join();
+  EXPECT_EQ(copy.Get(), &object);
+  EXPECT_EQ(as_base.Get(), &recorder);
+  world.Destroy(object);
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(copy.Get(), nullptr);
+  EXPECT_EQ(as_base.Get(), nullptr);
+}
+
+// A Ref to nothing belongs to no world: reading it anywhere is safe.
+TEST(RefMainThread, AnEmptyRefReadsAsNullOnAnyThread) {
+  const Ref<GameObject> empty;
+  bool null_there = false;
+  std::thread([&] { null_there = empty.Get() == nullptr && !empty; }).join();
+  EXPECT_TRUE(null_there);
+}
+
+class RefMainThreadDeath : public ::testing::TestWithParam<const char*> {};
+
+// Each way of reading a Ref, from a worker thread that holds a copy of it,
+// stops the program with a line naming the read; so does reading one whose
+// object has gone, as the worker could not know when it went.
+TEST_P(RefMainThreadDeath, AReadFromAnotherThreadStopsTheProgram) {
+  if (!kThreadChecks) GTEST_SKIP() << "the main-thread checks are compiled out of this build";
+  const std::string read = GetParam();
+  ExpectStopOnAWorker(
+      [&](World& world) -> std::function<void()> {
+        GameObject& object = world.CreateObject("Object");
+        const Ref<GameObject> ref = object;
+        if (read == "of a gone object") {
+          world.Destroy(object);
+          world.Frame(1.0 / 60);
+        }
+        return [ref, read] {
+          if (read == "Get" || read == "of a gone object") (void)ref.Get();
+          if (read == "->") (void)ref->Name();
+          if (read == "*") (void)(*ref).Name();
+          if (read == "bool") (void)static_cast<bool>(ref);
+          if (read == "==") (void)(ref == nullptr);
+        };
+      },
+      "Ref::Get \\(a read of an engine::Ref\\) called off the main thread");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, RefMainThreadDeath,
+                         ::testing::Values("Get", "->", "*", "bool", "==", "of a gone object"));
 
 // ---------------------------------------------------------------- error lines
 
