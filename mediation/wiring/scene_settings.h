@@ -23,6 +23,8 @@ namespace mediation_wiring {
 // order, and the loading bar. They sit in the app's settings file
 // (content/settings.json) beside the game's own, which the game reads; a
 // scenario's `setting NAME VALUE` overrides them by these names.
+// Left as they are, the values are the components' own, which a scene
+// that sets none gets.
 struct SceneSettings {
   // The layer's testing mode: its tagged log is open until the remote
   // values say otherwise.
@@ -31,7 +33,7 @@ struct SceneSettings {
   float internet_watch_interval = 5;
   // The connection probe: the address pinged, the seconds it may take and
   // the milliseconds under which the connection counts as good.
-  std::string ping_address;
+  std::string ping_address = "8.8.8.8";
   float ping_time_out = 1;
   int good_ping_ms = 120;
   // The ads manager's scene values: the standard banner's size (a
