@@ -12,7 +12,8 @@
 #include <string>
 
 #include "bench_support.h"
-#include "game/screens/mediation_root.h"
+#include "game/screens/app_settings.h"
+#include "mediation/wiring/mediation_root.h"
 #include "mediation/ads/admob/admob_manager.h"
 #include "mediation/ads/ads_manager.h"
 #include "mediation/ads/max/max_manager.h"
@@ -52,7 +53,7 @@ class MediationWorld {
       world.Frame(bench::kFrameStep);
       return;
     }
-    sdk = &scenes::BuildMediationRoot(world);
+    sdk = &mediation_wiring::BuildMediationRoot(world, scenes::LaunchMediationRootSettings());
     StartAdNetworks(*sdk);
     ads = sdk->adsManager.Get();
     facade = CustomAdsScript::Instance.Get();

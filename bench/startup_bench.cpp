@@ -12,7 +12,8 @@
 
 #include "app/app_scenes.h"
 #include "bench_support.h"
-#include "game/screens/mediation_root.h"
+#include "game/screens/app_settings.h"
+#include "mediation/wiring/mediation_root.h"
 #include "mediation/ads/admob/admob_manager.h"
 #include "mediation/ads/ads_manager.h"
 #include "mediation/ads/max/max_manager.h"
@@ -46,7 +47,7 @@ bool Ready() {
 // has no form for them: the consent step waits for its time-out).
 struct Phone {
   Phone() : platform(world) {
-    sdk = &scenes::BuildMediationRoot(world);
+    sdk = &mediation_wiring::BuildMediationRoot(world, scenes::LaunchMediationRootSettings());
     facade = CustomAdsScript::Instance.Get();
     world.Frame(bench::kFrameStep);
   }

@@ -1,65 +1,26 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/content/content_reader.h"
-
-class AdsManager;
-class GameConfigurationsScript;
-class InternetChecker;
-class SDKManager;
-namespace KelvrinMediation {
-class LoadingScript;
-}
+#include "game/content/game_settings.h"
+#include "mediation/wiring/mediation_root.h"
 
 namespace scenes {
 
-inline constexpr std::string_view kSettingsFile = "content/settings.json";
-
-// The scene values a tester or a user may want to change without a build:
-// the no-internet panel's policy and timings, testing mode, the connection
-// probe. They come from content/settings.json (built into the binary), and
-// any of them can be overridden by name before launch.
+// The app's settings file (content/settings.json, built into the binary)
+// as the first scene reads it: the game's values and the mediation
+// layer's, each half read by its owner, and any of them overridden by name
+// before launch. The two halves share one file, so a tester finds every
+// value in one place and a scenario's `setting NAME VALUE` reaches either.
 struct AppSettings {
-  // The no-internet panel of the configuration object: 0 never shown, 1
-  // shown while offline, 2 shown while offline once past the first launch.
-  int internet_popup_policy = 1;
-  // Seconds of game time between the panel's checks while offline.
-  float internet_check_interval = 5;
-  std::string privacy_policy_link;
-  // The mediation layer's testing mode: its tagged log is open until the
-  // remote values say otherwise.
-  bool testing_mode = false;
-  // Seconds of game time between the system no-internet dialog's checks.
-  float internet_watch_interval = 5;
-  // The connection probe: the address pinged, the seconds it may take and
-  // the milliseconds under which the connection counts as good.
-  std::string ping_address;
-  float ping_time_out = 1;
-  int good_ping_ms = 120;
-  // The ads manager's scene values: the standard banner's size (a
-  // BannerSize value, named in the file), whether each banner kind sits at fixed coordinates instead
-  // of the position asked for, and where; whether MAX may run on phones
-  // above 2 GB; the request order of the wait-until loading strategy
-  // (AdsLoadingOrder values; others are skipped, which a tester may want
-  // to see) and the seconds it waits for each request's first answer.
-  int simple_banner_size = 0;
-  bool simple_banner_fixed_position = false;
-  float simple_banner_x = 0, simple_banner_y = 0;
-  bool square_banner_fixed_position = false;
-  float square_banner_x = 0, square_banner_y = 0;
-  bool device_above_2gb = true;
-  std::vector<int32_t> ads_loading_order;
-  int ad_request_time_out = 0;
-  // The splash's mediation loading bar: whether it is used (and with it the
-  // extra second the start-up's status check waits for it).
-  bool use_loading_bar = true;
+  GameSettings game;
+  mediation_wiring::SceneSettings mediation;
 
   // Reads a settings file; `file_name` only names it in errors. Every
-  // setting must be there, and nothing else. Throws engine::content::ContentError.
+  // setting of both halves must be there, and nothing else. Throws
+  // engine::content::ContentError.
   static AppSettings Parse(std::string_view file_name, std::string_view text);
 
   // The built-in file with every override made since the first world was
@@ -76,18 +37,14 @@ struct AppSettings {
   // file again.
   static std::string Override(std::string_view name, std::string_view text);
 
-  // The settings' names, in the file's order.
+  // The settings' names, in the file's order: the game's, then the
+  // mediation layer's.
   static std::vector<std::string_view> Names();
 };
 
-// The settings file's text, as it was when the binary was built.
-std::string_view BuiltInSettingsText();
-
-// What the builders do with the settings: each component takes its values.
-void ApplySettings(const AppSettings& settings, GameConfigurationsScript& config);
-void ApplySettings(const AppSettings& settings, SDKManager& manager);
-void ApplySettings(const AppSettings& settings, InternetChecker& checker);
-void ApplySettings(const AppSettings& settings, AdsManager& ads);
-void ApplySettings(const AppSettings& settings, KelvrinMediation::LoadingScript& loading);
+// The mediation root's settings for the launch: the scene values of
+// AppSettings::Current() and the built-in mediation file. Throws
+// engine::content::ContentError when either file is bad.
+mediation_wiring::MediationRootSettings LaunchMediationRootSettings();
 
 }  // namespace scenes

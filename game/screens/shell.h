@@ -22,8 +22,8 @@ void BuildShell(engine::World& world);
 // Throws engine::content::ContentError when the settings file is bad.
 GameConfigurationsScript& BuildGameConfigurations(engine::World& world);
 
-// The configuration object's policies, delays and link come from the app's
-// settings (AppSettings, content/settings.json).
+// The configuration object's policies, delays and link come from the game's
+// half of the app's settings (GameSettings, content/settings.json).
 inline constexpr std::string_view kButtonClickClip = "button_click";
 
 // A first scene's own screen shows while the services start: the

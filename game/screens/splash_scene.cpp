@@ -44,7 +44,7 @@ SpalshScript& BuildSplashScreen(engine::World& world) {
   fill.fill_method = engine::Image::FillMethod::Horizontal;
 
   auto& loading = splash.AddComponent<KelvrinMediation::LoadingScript>();
-  ApplySettings(settings, loading);
+  mediation_wiring::ApplySettings(settings.mediation, loading);
   if (loading.IsUsingLoading)
     loading.LoadingFillImage = fill;
   else

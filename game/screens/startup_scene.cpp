@@ -6,9 +6,9 @@
 #include "game/scene/permission_script.h"
 #include "game/screens/app_settings.h"
 #include "game/screens/layout.h"
-#include "game/screens/mediation_root.h"
 #include "game/screens/splash_scene.h"
 #include "game/shell/game_configurations_script.h"
+#include "mediation/wiring/mediation_root.h"
 
 namespace scenes {
 
@@ -83,7 +83,7 @@ GameConfigurationsScript& BuildGameConfigurations(engine::World& world) {
   config.LoadingScreen = loading;
 
   // Read at launch: the file, with whatever was overridden before it.
-  ApplySettings(AppSettings::Current(), config);
+  ApplySettings(AppSettings::Current().game, config);
   return config;
 }
 
@@ -91,7 +91,7 @@ void BuildShell(engine::World& world) {
   BuildGameConfigurations(world);
   // Before any screen: the game's requests go through the facade from its
   // first screen on.
-  BuildMediationRoot(world);
+  mediation_wiring::BuildMediationRoot(world, LaunchMediationRootSettings());
 }
 
 // The shell's components wake when the scene's builder returns, so the

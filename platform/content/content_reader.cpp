@@ -42,9 +42,82 @@ std::string TooDeep(std::string_view text) {
   return {};
 }
 
+constexpr std::string_view kFitADouble = "; expected numbers that fit a double (at most about 1.8e308)";
+
+// Where the parser stopped and what it quotes there, found by a second
+// pass that builds nothing: the exception of the first pass has no place
+// for a number too large, and its message mixes the text read into the
+// reason.
+class Stop : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string& last_read, const Json::exception& e) override {
+    found = true;
+    bytes_read = position;
+    quoted = last_read;
+    id = e.id;
+    what = e.what();
+    return false;
+  }
+
+  bool found = false;
+  std::size_t bytes_read = 0;
+  std::string quoted;
+  int id = 0;
+  std::string what;
+};
+
+// "line L, column C" of the byte the parser read last (one past the end
+// when it ran out of text), counted from 1.
+std::string LineAndColumn(std::string_view text, std::size_t bytes_read) {
+  const std::size_t at = std::min(bytes_read == 0 ? 0 : bytes_read - 1, text.size());
+  const std::string_view before = text.substr(0, at);
+  const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t line_start = before.rfind('\n');
+  const std::size_t column = line_start == std::string_view::npos ? at + 1 : at - line_start;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The parser's reason alone: its tag, its own place ("parse error at line
+// 1, column 5: ") and the text it quotes taken out.
+std::string Reason(const Stop& stop) {
+  std::string reason = WithoutParserTag(stop.what);
+  if (reason.rfind("parse error", 0) == 0)
+    if (const std::size_t colon = reason.find(": "); colon != std::string::npos) reason = reason.substr(colon + 2);
+  const std::string quote = "; last read: '" + stop.quoted + "'";
+  if (const std::size_t at = reason.find(quote); at != std::string::npos) {
+    reason.erase(at, quote.size());
+  } else if (const std::size_t cut = reason.find("; last read: "); cut != std::string::npos) {
+    // Not quoted as expected: nothing from the quote on can be trusted.
+    reason.erase(cut);
+  }
+  return reason;
+}
+
+std::string ErrorWithNothingRead(std::string_view text) {
+  Stop stop;
+  Json::sax_parse(text, &stop);
+  if (!stop.found) return "not JSON the parser takes";  // the first pass failed, so the second must too
+  const std::string at = LineAndColumn(text, stop.bytes_read);
+  // 406 is the parser's number overflow, whose words quote the number.
+  if (stop.id == 406) return "number too large at " + at + std::string(kFitADouble);
+  return "parse error at " + at + ": " + Reason(stop);
+}
+
 }  // namespace
 
-Parsed ParseJson(std::string_view text) {
+Parsed ParseJson(std::string_view text, ErrorText shown) {
   Parsed parsed;
   if (std::string at = TooDeep(text); !at.empty()) {
     parsed.error = "lists and objects nest deeper than " + std::to_string(kMaxNesting) + " levels at " + at +
@@ -55,10 +128,11 @@ Parsed ParseJson(std::string_view text) {
     parsed.value = Json::parse(text);
   } catch (const Json::out_of_range& e) {
     // The one the parser throws for a number like 1e400.
-    parsed.error = WithoutParserTag(e.what()) + "; expected numbers that fit a double (at most about 1.8e308)";
+    parsed.error = WithoutParserTag(e.what()) + std::string(kFitADouble);
   } catch (const Json::exception& e) {
     parsed.error = e.what();
   }
+  if (!parsed.error.empty() && shown == ErrorText::kNothingRead) parsed.error = ErrorWithNothingRead(text);
   std::replace(parsed.error.begin(), parsed.error.end(), '\n', ' ');
   return parsed;
 }

@@ -39,7 +39,14 @@ struct Parsed {
   std::string error;
   bool Ok() const { return error.empty(); }
 };
-Parsed ParseJson(std::string_view text);
+// How much of the text an error may show. The parser's own words quote
+// what it read last ("last read: '...'"), which helps with a typo in a
+// catalogue but would put a key or an ad unit into a message; a file that
+// holds those asks for kNothingRead: then the error is ours, "parse error
+// at line L, column C: " and the parser's reason without the text it
+// read, and a number too large for a double is named by its place only.
+enum class ErrorText { kWithTextRead, kNothingRead };
+Parsed ParseJson(std::string_view text, ErrorText shown = ErrorText::kWithTextRead);
 
 // The parser's words without its "[json.exception.parse_error.101] " tag.
 std::string WithoutParserTag(std::string message);

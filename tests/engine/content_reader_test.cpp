@@ -51,6 +51,39 @@ TEST(ContentParse, SyntaxErrorsKeepTheParsersWordsOnOneLine) {
   EXPECT_EQ(engine::content::WithoutParserTag(parsed.error).rfind("parse error at line 3", 0), 0u);
 }
 
+// A file of keys asks for errors that show nothing it read: the place,
+// counted as the parser counts it, and the reason, as one line.
+struct QuietCase {
+  const char* text;
+  std::string error;
+};
+
+TEST(ContentParse, WithNothingReadAnErrorHasItsPlaceAndReasonButNoneOfTheText) {
+  using engine::content::ErrorText;
+  const QuietCase cases[] = {
+      {"{\n\"a\": [\n}", "parse error at line 3, column 1: syntax error while parsing value - unexpected '}'; "
+                          "expected '[', '{', or a literal"},
+      {"{\"a\": secret}", "parse error at line 1, column 7: syntax error while parsing value - invalid literal"},
+      {"{\"a\": \"secret", "parse error at line 1, column 14: syntax error while parsing value - invalid string: "
+                         "missing closing quote"},
+      {"{\"a\":\n  \"secret\n\"}", "parse error at line 2, column 10: syntax error while parsing value - invalid "
+                                  "string: control character U+000A (LF) must be escaped to \\u000A or \\n"},
+      {"[1,\n 12345e999]", "number too large at line 2, column 10; expected numbers that fit a double (at most "
+                         "about 1.8e308)"},
+  };
+  for (const QuietCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto quiet = ParseJson(c.text, ErrorText::kNothingRead);
+    EXPECT_EQ(quiet.error, c.error);
+    EXPECT_EQ(quiet.error.find("secret"), std::string::npos);
+    EXPECT_EQ(quiet.error.find("12345"), std::string::npos);
+  }
+  // The same text read as before by the other files: the parser's words,
+  // with what it read.
+  EXPECT_NE(ParseJson("{\"a\": \"secret").error.find("last read: '\"secret'"), std::string::npos);
+  EXPECT_TRUE(ParseJson("{\"a\": 1}", ErrorText::kNothingRead).Ok());
+}
+
 struct FieldCase {
   const char* what;
   std::function<void(const FieldReader&)> read;

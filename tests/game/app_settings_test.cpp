@@ -9,10 +9,6 @@
 
 #include "game/screens/shell.h"
 #include "game/shell/game_configurations_script.h"
-#include "mediation/ads/ads_manager.h"
-#include "mediation/services/internet_checker.h"
-#include "mediation/services/sdk_manager.h"
-#include "support/recorder.h"
 
 namespace {
 
@@ -28,25 +24,25 @@ constexpr const char* kAll = R"({"internet_popup_policy": 2, "internet_check_int
 
 TEST(AppSettings, ReadsEverySetting) {
   const AppSettings s = AppSettings::Parse("s.json", kAll);
-  EXPECT_EQ(s.internet_popup_policy, 2);
-  EXPECT_FLOAT_EQ(s.internet_check_interval, 7.5f);
-  EXPECT_EQ(s.privacy_policy_link, "https://x.example/p");
-  EXPECT_TRUE(s.testing_mode);
-  EXPECT_FLOAT_EQ(s.internet_watch_interval, 3);
-  EXPECT_EQ(s.ping_address, "1.1.1.1");
-  EXPECT_FLOAT_EQ(s.ping_time_out, 2);
-  EXPECT_EQ(s.good_ping_ms, 80);
-  EXPECT_EQ(s.simple_banner_size, 1);
-  EXPECT_TRUE(s.simple_banner_fixed_position);
-  EXPECT_FLOAT_EQ(s.simple_banner_x, 12.5f);
-  EXPECT_FLOAT_EQ(s.simple_banner_y, 1800);
-  EXPECT_TRUE(s.square_banner_fixed_position);
-  EXPECT_FLOAT_EQ(s.square_banner_x, -3);
-  EXPECT_FLOAT_EQ(s.square_banner_y, 40);
-  EXPECT_FALSE(s.device_above_2gb);
-  EXPECT_EQ(s.ads_loading_order, (std::vector<int32_t>{5, 9, 5, -1}));
-  EXPECT_EQ(s.ad_request_time_out, 0);
-  EXPECT_FALSE(s.use_loading_bar);
+  EXPECT_EQ(s.game.internet_popup_policy, 2);
+  EXPECT_FLOAT_EQ(s.game.internet_check_interval, 7.5f);
+  EXPECT_EQ(s.game.privacy_policy_link, "https://x.example/p");
+  EXPECT_TRUE(s.mediation.testing_mode);
+  EXPECT_FLOAT_EQ(s.mediation.internet_watch_interval, 3);
+  EXPECT_EQ(s.mediation.ping_address, "1.1.1.1");
+  EXPECT_FLOAT_EQ(s.mediation.ping_time_out, 2);
+  EXPECT_EQ(s.mediation.good_ping_ms, 80);
+  EXPECT_EQ(s.mediation.simple_banner_size, 1);
+  EXPECT_TRUE(s.mediation.simple_banner_fixed_position);
+  EXPECT_FLOAT_EQ(s.mediation.simple_banner_x, 12.5f);
+  EXPECT_FLOAT_EQ(s.mediation.simple_banner_y, 1800);
+  EXPECT_TRUE(s.mediation.square_banner_fixed_position);
+  EXPECT_FLOAT_EQ(s.mediation.square_banner_x, -3);
+  EXPECT_FLOAT_EQ(s.mediation.square_banner_y, 40);
+  EXPECT_FALSE(s.mediation.device_above_2gb);
+  EXPECT_EQ(s.mediation.ads_loading_order, (std::vector<int32_t>{5, 9, 5, -1}));
+  EXPECT_EQ(s.mediation.ad_request_time_out, 0);
+  EXPECT_FALSE(s.mediation.use_loading_bar);
 }
 
 // The shipped file keeps the values the app has always had, so a run with
@@ -59,25 +55,25 @@ TEST(AppSettings, TheShippedFileIsTheSourceTreesAndHoldsTheAppsValues) {
 
   engine::World world;  // a clean start: no overrides
   const AppSettings s = AppSettings::Current();
-  EXPECT_EQ(s.internet_popup_policy, 1);
-  EXPECT_FLOAT_EQ(s.internet_check_interval, 5);
-  EXPECT_EQ(s.privacy_policy_link, "https://armory.example.com/privacy-policy");
-  EXPECT_FALSE(s.testing_mode);
-  EXPECT_FLOAT_EQ(s.internet_watch_interval, 5);
-  EXPECT_EQ(s.ping_address, "8.8.8.8");
-  EXPECT_FLOAT_EQ(s.ping_time_out, 1);
-  EXPECT_EQ(s.good_ping_ms, 120);
+  EXPECT_EQ(s.game.internet_popup_policy, 1);
+  EXPECT_FLOAT_EQ(s.game.internet_check_interval, 5);
+  EXPECT_EQ(s.game.privacy_policy_link, "https://armory.example.com/privacy-policy");
+  EXPECT_FALSE(s.mediation.testing_mode);
+  EXPECT_FLOAT_EQ(s.mediation.internet_watch_interval, 5);
+  EXPECT_EQ(s.mediation.ping_address, "8.8.8.8");
+  EXPECT_FLOAT_EQ(s.mediation.ping_time_out, 1);
+  EXPECT_EQ(s.mediation.good_ping_ms, 120);
   // The ads manager's: an adaptive banner where it is asked for, MAX on
   // phones above 2 GB, every format once in its number's order, five
   // seconds for each first answer.
-  EXPECT_EQ(s.simple_banner_size, 0);
-  EXPECT_FALSE(s.simple_banner_fixed_position);
-  EXPECT_FALSE(s.square_banner_fixed_position);
-  EXPECT_TRUE(s.device_above_2gb);
-  EXPECT_EQ(s.ads_loading_order, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
-  EXPECT_EQ(s.ad_request_time_out, 5);
+  EXPECT_EQ(s.mediation.simple_banner_size, 0);
+  EXPECT_FALSE(s.mediation.simple_banner_fixed_position);
+  EXPECT_FALSE(s.mediation.square_banner_fixed_position);
+  EXPECT_TRUE(s.mediation.device_above_2gb);
+  EXPECT_EQ(s.mediation.ads_loading_order, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(s.mediation.ad_request_time_out, 5);
   // The splash's loading bar is used.
-  EXPECT_TRUE(s.use_loading_bar);
+  EXPECT_TRUE(s.mediation.use_loading_bar);
 }
 
 struct BadFile {
@@ -189,24 +185,24 @@ TEST(AppSettingsOverride, RefusesUnknownNamesAndWrongKindsInOneLine) {
   }
   // None of them changed anything.
   const AppSettings s = AppSettings::Current();
-  EXPECT_EQ(s.internet_popup_policy, 1);
-  EXPECT_FLOAT_EQ(s.internet_check_interval, 5);
-  EXPECT_FALSE(s.testing_mode);
-  EXPECT_EQ(s.ping_address, "8.8.8.8");
-  EXPECT_EQ(s.ads_loading_order.size(), 9u);
+  EXPECT_EQ(s.game.internet_popup_policy, 1);
+  EXPECT_FLOAT_EQ(s.game.internet_check_interval, 5);
+  EXPECT_FALSE(s.mediation.testing_mode);
+  EXPECT_EQ(s.mediation.ping_address, "8.8.8.8");
+  EXPECT_EQ(s.mediation.ads_loading_order.size(), 9u);
 }
 
 // A list is written as JSON writes it, in one word or quoted with spaces.
 TEST(AppSettingsOverride, TakesAListAsJsonWritesIt) {
   engine::World world;
   EXPECT_EQ(AppSettings::Override("ads_loading_order", "[0,9,0]"), "");
-  EXPECT_EQ(AppSettings::Current().ads_loading_order, (std::vector<int32_t>{0, 9, 0}));
+  EXPECT_EQ(AppSettings::Current().mediation.ads_loading_order, (std::vector<int32_t>{0, 9, 0}));
   EXPECT_EQ(AppSettings::Override("ads_loading_order", "[ ]"), "");
-  EXPECT_TRUE(AppSettings::Current().ads_loading_order.empty());
+  EXPECT_TRUE(AppSettings::Current().mediation.ads_loading_order.empty());
   EXPECT_EQ(AppSettings::Override("square_banner_position", "[10, 20.5]"), "");
-  EXPECT_FLOAT_EQ(AppSettings::Current().square_banner_y, 20.5f);
+  EXPECT_FLOAT_EQ(AppSettings::Current().mediation.square_banner_y, 20.5f);
   EXPECT_EQ(AppSettings::Override("simple_banner_size", "Simple_320x50"), "");
-  EXPECT_EQ(AppSettings::Current().simple_banner_size, 1);
+  EXPECT_EQ(AppSettings::Current().mediation.simple_banner_size, 1);
 }
 
 TEST(AppSettingsOverride, AnOverrideMadeBeforeLaunchReachesTheBuilderAndIsGoneInTheNextWorld) {
@@ -226,42 +222,6 @@ TEST(AppSettingsOverride, AnOverrideMadeBeforeLaunchReachesTheBuilderAndIsGoneIn
   EXPECT_EQ(config.InternetPopUpValue, 1);
   EXPECT_FLOAT_EQ(config.TimeCheckAterTime, 5);
   EXPECT_EQ(config.PrivacyPolicyLink, "https://armory.example.com/privacy-policy");
-}
-
-TEST(AppSettings, TheMediationLayerTakesItsValuesAndPingsTheAddressGiven) {
-  engine::World world;
-  engine::test::TraceKeeper trace;
-  world.SetTraceSink(&trace);
-  const AppSettings s = AppSettings::Parse("s.json", kAll);
-  engine::GameObject& root = world.CreateObject("KelvrinMediation");
-  SDKManager& manager = root.AddComponent<SDKManager>();
-  InternetChecker& checker = root.AddComponent<InternetChecker>();
-  scenes::ApplySettings(s, manager);
-  scenes::ApplySettings(s, checker);
-  EXPECT_TRUE(manager.InTestingMode);
-  EXPECT_FLOAT_EQ(checker.TimeCheckAterTime, 3);
-
-  int64_t limit = 0;
-  manager.CheckInternetPing("Probe", [&](bool, int64_t used) { limit = used; });
-  engine::test::RunFrames(world, 5);
-  const auto pings = trace.OfType("ping");
-  ASSERT_EQ(pings.size(), 1u);
-  EXPECT_EQ(pings[0]["address"], "1.1.1.1");
-  EXPECT_EQ(limit, 80);
-}
-
-TEST(AppSettings, TheAdsManagerTakesItsSceneValues) {
-  engine::World world;
-  AdsManager& ads = world.CreateObject("Ads").AddComponent<AdsManager>();
-  scenes::ApplySettings(AppSettings::Parse("s.json", kAll), ads);
-  EXPECT_EQ(ads.SimpleBannerSize, BannerSize::Simple_320x50);
-  EXPECT_TRUE(ads.UseSimpleBannerFixedPosition);
-  EXPECT_EQ(ads.SimpleBannerPosition, (engine::Vec2{12.5f, 1800}));
-  EXPECT_TRUE(ads.UseSqaureBannerFixPosition);
-  EXPECT_EQ(ads.SqaureBannerPosition, (engine::Vec2{-3, 40}));
-  EXPECT_FALSE(ads.DeviceAbove2GB);
-  EXPECT_EQ(ads.AdsLoadingOrder, (std::vector<int32_t>{5, 9, 5, -1}));
-  EXPECT_EQ(ads.AdRequestTimeOutValue, 0);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using ::testing::Not;
 constexpr double kFrame = 1.0 / 60;
 // The shipped settings' interval, as the builder hands it over.
 const float kCheckInterval =
-    scenes::AppSettings::Parse("settings", scenes::BuiltInSettingsText()).internet_check_interval;
+    scenes::AppSettings::Parse("settings", scenes::BuiltInSettingsText()).game.internet_check_interval;
 // Frames of one check interval while offline, and a little.
 const int kIntervalFrames = static_cast<int>(kCheckInterval * 60) + 10;
 
@@ -251,7 +251,7 @@ TEST(GameConfigurationsTest, OrientationAndPrivacyLink) {
   rig.config->PrivacyPolicyLinkOnClick();
   auto links = phone.trace.OfType("link");
   ASSERT_EQ(links.size(), 1u);
-  EXPECT_EQ(links[0]["url"], scenes::AppSettings::Current().privacy_policy_link);
+  EXPECT_EQ(links[0]["url"], scenes::AppSettings::Current().game.privacy_policy_link);
 }
 
 }  // namespace

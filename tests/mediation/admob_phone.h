@@ -69,39 +69,38 @@ class RecordingAnalytics : public AnalyticsManager {
 inline const AdMobTestAdUnits kTestUnits{"test-app-open", "test-banner", "test-interstitial", "test-rewarded",
                                          "test-rewarded-interstitial"};
 
-// The mediation root with the dispatcher, an ads manager, an analytics
-// recorder and the AdMob manager with its seven adapters, each on an object
-// of its own under "KelvrinMediation/AdMob", talking to a fake SDK (or to
-// the simulated phone's network). In testing mode by default, so the tagged
-// log is open.
+// The mediation root as the builder lays it out, with the scene's own
+// AdMob units and the test units above, the dispatcher and an analytics
+// recorder; the AdMob manager and its seven adapters sit under
+// "KelvrinMediation/AdsManager/AdMob", talking to a fake SDK (or to the
+// simulated phone's network). In testing mode by default, so the tagged log
+// is open.
 struct AdMobPhone : mediation_test::MediationPhone {
-  explicit AdMobPhone(bool testing_mode = true, bool fake_sdk = true) : MediationPhone(testing_mode) {
+  explicit AdMobPhone(bool testing_mode = true, bool fake_sdk = true) : MediationPhone(Settings(testing_mode)) {
     if (fake_sdk) world.GetServices().Set<device::AdMobSdk>(&sdk);
     ThreadDispatcher::Initialize(world);
-    engine::GameObject& root = *world.Find("KelvrinMediation");
-    ads = &root.AddComponent<AdsManager>();
-    manager->adsManager = ads;
+    ads = manager->adsManager.Get();
+    engine::GameObject& root = *world.Find(mediation_wiring::kMediationRoot);
     analytics = &world.CreateObject("Analytics", &root).AddComponent<RecordingAnalytics>();
-    engine::GameObject& network = world.CreateObject("AdMob", &root);
-    admob = &network.AddComponent<AdMobManager>();
-    ads->AdmobManager = admob;
-    admob->TestAdUnits = kTestUnits;
-    appOpen = &Adapter<AdmobAppOpenScript>(network, "AppOpen", "scene-app-open");
-    banner = &Adapter<AdmobBannerScript>(network, "Banner", "scene-banner");
-    square = &Adapter<AdmobSqaureBannerScript>(network, "SquareBanner", "scene-square-banner");
-    interstitial = &Adapter<AdmobIntersititialScript>(network, "Interstitial", "scene-interstitial");
-    splash = &Adapter<AdmobIntersititialScript>(network, "SplashInterstitial", "scene-splash");
-    rewarded = &Adapter<AdmobRewardedVideoScript>(network, "RewardedVideo", "scene-rewarded");
-    rewardedInter =
-        &Adapter<AdmobRewardedInterstitialScript>(network, "RewardedInterstitial", "scene-rewarded-interstitial");
-    admob->appOpenScript = appOpen;
-    admob->bannerScript = banner;
-    admob->sqaureBannerScript = square;
-    admob->intersititialScript = interstitial;
-    admob->splashInterstitialScript = splash;
-    admob->rewardedVideoScript = rewarded;
-    admob->rewardedInterstitialScript = rewardedInter;
+    admob = ads->AdmobManager.Get();
+    appOpen = admob->appOpenScript.Get();
+    banner = admob->bannerScript.Get();
+    square = admob->sqaureBannerScript.Get();
+    interstitial = admob->intersititialScript.Get();
+    splash = admob->splashInterstitialScript.Get();
+    rewarded = admob->rewardedVideoScript.Get();
+    rewardedInter = admob->rewardedInterstitialScript.Get();
     world.SetUtcStart(engine::World::kDefaultUtcStart);
+  }
+
+  static mediation_wiring::MediationRootSettings Settings(bool testing_mode) {
+    mediation_wiring::MediationRootSettings settings = mediation_test::TestRootSettings(testing_mode);
+    settings.services.admob = {"scene-app-open",     "scene-banner", "scene-square-banner",
+                               "scene-interstitial", "scene-splash", "scene-rewarded",
+                               "scene-rewarded-interstitial"};
+    settings.services.admob_test = {kTestUnits.app_open, kTestUnits.banner, kTestUnits.interstitial,
+                                    kTestUnits.rewarded, kTestUnits.rewarded_interstitial};
+    return settings;
   }
 
   // AdMob started and the start-up adverts asked for: the splash
@@ -139,14 +138,6 @@ struct AdMobPhone : mediation_test::MediationPhone {
   AdmobIntersititialScript* splash = nullptr;
   AdmobRewardedVideoScript* rewarded = nullptr;
   AdmobRewardedInterstitialScript* rewardedInter = nullptr;
-
- private:
-  template <class T>
-  T& Adapter(engine::GameObject& parent, const char* name, const char* unit) {
-    T& adapter = world.CreateObject(name, &parent).AddComponent<T>();
-    adapter.ADID = unit;
-    return adapter;
-  }
 };
 
 }  // namespace admob_test

@@ -126,9 +126,9 @@ TEST(AdMobStartup, TheManagersQueriesAreFalseAndItsCommandsDoNothingOnceItsAdapt
   ASSERT_TRUE(phone.sdk.Fill(AdMobFormat::Interstitial));
   phone.Drain();
   ASSERT_TRUE(phone.admob->IsSplashInterstitialLoaded());
-  for (const char* name : {"AppOpen", "Banner", "SquareBanner", "Interstitial", "SplashInterstitial",
+  for (const char* name : {"AppOpen", "Banner", "SqaureBanner", "Interstitial", "SplashInterstitial",
                            "RewardedVideo", "RewardedInterstitial"})
-    phone.world.Destroy(*phone.world.Find(std::string("KelvrinMediation/AdMob/") + name));
+    phone.world.Destroy(*phone.world.Find(std::string("KelvrinMediation/AdsManager/AdMob/") + name));
   phone.Drain();
   const size_t loads = phone.sdk.Loads().size();
   phone.admob->LoadOpenAd();

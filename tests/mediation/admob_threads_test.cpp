@@ -105,25 +105,25 @@ TEST(AdMobThreads, AnEventThatComesAfterItsAdapterHasGoneRunsNothing) {
   };
   const std::vector<LateEvent> cases = {
       {"start-up completion", [](AdMobPhone& p) { p.admob->InitializeAdmob(); },
-       [](AdMobPhone& p) { p.sdk.CompleteInitialize(); }, "KelvrinMediation/AdMob"},
+       [](AdMobPhone& p) { p.sdk.CompleteInitialize(); }, "KelvrinMediation/AdsManager/AdMob"},
       {"load answer", [](AdMobPhone& p) { p.admob->RequestInterstitial(); },
-       [](AdMobPhone& p) { p.sdk.Fail(AdMobFormat::Interstitial); }, "KelvrinMediation/AdMob/Interstitial"},
+       [](AdMobPhone& p) { p.sdk.Fail(AdMobFormat::Interstitial); }, "KelvrinMediation/AdsManager/AdMob/Interstitial"},
       {"app-open events",
        keep(AdMobFormat::AppOpen, [](AdMobPhone& p) { p.admob->LoadOpenAd(); },
             [](AdMobPhone& p) { p.admob->ShowOpenAd(); }),
-       all_events, "KelvrinMediation/AdMob/AppOpen"},
+       all_events, "KelvrinMediation/AdsManager/AdMob/AppOpen"},
       {"interstitial events",
        keep(AdMobFormat::Interstitial, [](AdMobPhone& p) { p.admob->RequestInterstitial(); },
             [](AdMobPhone& p) { p.admob->ShowInterstitial(); }),
-       all_events, "KelvrinMediation/AdMob/Interstitial"},
+       all_events, "KelvrinMediation/AdsManager/AdMob/Interstitial"},
       {"rewarded video events",
        keep(AdMobFormat::Rewarded, [](AdMobPhone& p) { p.admob->RequestRewardBasedVideo(); },
             [](AdMobPhone& p) { p.admob->ShowRewardBasedVideo(); }),
-       all_events, "KelvrinMediation/AdMob/RewardedVideo"},
+       all_events, "KelvrinMediation/AdsManager/AdMob/RewardedVideo"},
       {"rewarded interstitial events",
        keep(AdMobFormat::RewardedInterstitial, [](AdMobPhone& p) { p.admob->LoadRewardedInterstitial(); },
             [](AdMobPhone& p) { p.admob->ShowRewardedInterstitial(); }),
-       all_events, "KelvrinMediation/AdMob/RewardedInterstitial"},
+       all_events, "KelvrinMediation/AdsManager/AdMob/RewardedInterstitial"},
       {"banner events",
        [](AdMobPhone& p) {
          p.admob->LoadBanner();
@@ -134,7 +134,7 @@ TEST(AdMobThreads, AnEventThatComesAfterItsAdapterHasGoneRunsNothing) {
          p.sdk.LastBanner()->FailToLoad();
          p.sdk.LastBanner()->Pay();
        },
-       "KelvrinMediation/AdMob/Banner"},
+       "KelvrinMediation/AdsManager/AdMob/Banner"},
       {"square banner events",
        [](AdMobPhone& p) {
          p.admob->LoadSqaureBanners();
@@ -145,7 +145,7 @@ TEST(AdMobThreads, AnEventThatComesAfterItsAdapterHasGoneRunsNothing) {
          p.sdk.LastBanner()->FailToLoad();
          p.sdk.LastBanner()->Pay();
        },
-       "KelvrinMediation/AdMob/SquareBanner"},
+       "KelvrinMediation/AdsManager/AdMob/SqaureBanner"},
   };
   for (const LateEvent& c : cases) {
     SCOPED_TRACE(c.name);

@@ -23,18 +23,24 @@
 
 namespace mediation_test {
 
-// The mediation root with the facade and an ads manager on it, on a phone
-// of `memory_mb` (testing mode, so the tagged log is open). The ads
-// manager has no networks unless a test gives it some.
+// The mediation root, as the builder lays it out, on a phone of
+// `memory_mb` (testing mode, so the tagged log is open). The ads manager
+// has no networks unless a test gives it some: the rig takes the built
+// ones away.
 struct AdsPhone : MediationPhone {
-  explicit AdsPhone(int32_t memory_mb = 4096) {
-    world.Device().system_memory_mb = memory_mb;
-    engine::GameObject& root = *world.Find("KelvrinMediation");
-    facade = &root.AddComponent<CustomAdsScript>();
-    ads = &world.CreateObject("AdsManager", &root).AddComponent<AdsManager>();
-    manager->adsManager = ads;
+  explicit AdsPhone(int32_t memory_mb = 4096) : AdsPhone(memory_mb, TestRootSettings()) {
+    ads->AdmobManager = nullptr;
+    ads->maxAds = nullptr;
   }
 
+ protected:
+  // The built root with its networks, for the rigs that keep them.
+  AdsPhone(int32_t memory_mb, const mediation_wiring::MediationRootSettings& settings) : MediationPhone(settings) {
+    world.Device().system_memory_mb = memory_mb;
+    ads = manager->adsManager.Get();
+  }
+
+ public:
   // The ad_request events so far, as "format placement: outcome" with the
   // network after a slash when there is one.
   std::vector<std::string> Requests() const {
@@ -87,41 +93,35 @@ struct NetworkPhone : AdsPhone {
   static constexpr const char* kMaxInterstitial = "00000000000000c1";
   static constexpr const char* kMaxRewarded = "00000000000000d1";
 
-  explicit NetworkPhone(int32_t memory_mb = 4096) : AdsPhone(memory_mb) {
-    engine::GameObject& ads_object = ads->Object();
-    engine::GameObject& admob_object = world.CreateObject("AdMob", &ads_object);
-    admob = &admob_object.AddComponent<AdMobManager>();
-    admob->appOpenScript = &Adapter<AdmobAppOpenScript>(admob_object, "AppOpen", Unit(1).c_str());
-    admob->bannerScript = &Adapter<AdmobBannerScript>(admob_object, "Banner", Unit(2).c_str());
-    admob->sqaureBannerScript = &Adapter<AdmobSqaureBannerScript>(admob_object, "SqaureBanner", Unit(3).c_str());
-    admob->intersititialScript = &Adapter<AdmobIntersititialScript>(admob_object, "Interstitial", Unit(4).c_str());
-    admob->splashInterstitialScript =
-        &Adapter<AdmobIntersititialScript>(admob_object, "SplashInterstitial", Unit(5).c_str());
-    admob->rewardedVideoScript = &Adapter<AdmobRewardedVideoScript>(admob_object, "RewardedVideo", Unit(6).c_str());
-    admob->rewardedInterstitialScript =
-        &Adapter<AdmobRewardedInterstitialScript>(admob_object, "RewardedInterstitial", Unit(7).c_str());
-    ads->AdmobManager = admob;
-    engine::GameObject& max_object = world.CreateObject("Max", &ads_object);
-    max = &max_object.AddComponent<MaxManager>();
-    max->MaxSdkKey = std::string(86, 'k');
-    max->maxBannerScript = &Adapter<MaxBannerScript>(max_object, "Banner", kMaxBanner);
-    max->maxSqaureBannerScript = &Adapter<MaxSqaureBannerScript>(max_object, "SqaureBanner", kMaxSquare);
-    max->maxIntersititialScript = &Adapter<MaxIntersititialScript>(max_object, "Interstitial", kMaxInterstitial);
-    max->maxRewardedVideoScript = &Adapter<MaxRewardedVideoScript>(max_object, "RewardedVideo", kMaxRewarded);
-    ads->maxAds = max;
-    analytics = &world.CreateObject("Analytics").AddComponent<RecordingAnalytics>();
-    Frames(1);
-  }
+  explicit NetworkPhone(int32_t memory_mb = 4096) : NetworkPhone(memory_mb, Settings()) {}
 
-  template <class T>
-  T& Adapter(engine::GameObject& parent, const char* name, const char* unit) {
-    T& adapter = world.CreateObject(name, &parent).AddComponent<T>();
-    adapter.ADID = unit;
-    return adapter;
+  // The test settings with this rig's units and a made-up key of the
+  // right shape.
+  static mediation_wiring::MediationRootSettings Settings() {
+    mediation_wiring::MediationRootSettings settings = TestRootSettings();
+    mediation_wiring::MediationSettings::AdMobUnits& admob = settings.services.admob;
+    admob = {Unit(1), Unit(2), Unit(3), Unit(4), Unit(5), Unit(6), Unit(7)};
+    mediation_wiring::MediationSettings::MaxUnits& max = settings.services.max;
+    max.sdk_key = std::string(86, 'k');
+    max.banner = kMaxBanner;
+    max.square_banner = kMaxSquare;
+    max.interstitial = kMaxInterstitial;
+    max.rewarded_video = kMaxRewarded;
+    return settings;
   }
 
   static std::string Unit(int n) { return "ca-app-pub-0000000000000000/000000000" + std::to_string(n); }
 
+ protected:
+  NetworkPhone(int32_t memory_mb, const mediation_wiring::MediationRootSettings& settings)
+      : AdsPhone(memory_mb, settings) {
+    admob = ads->AdmobManager.Get();
+    max = ads->maxAds.Get();
+    analytics = &world.CreateObject("Analytics").AddComponent<RecordingAnalytics>();
+    Frames(1);
+  }
+
+ public:
   // Starts the networks with the start-up's own steps, and gives them
   // time to start and AdMob time to load its splash interstitial and
   // app-open advert.

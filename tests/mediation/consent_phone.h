@@ -10,7 +10,7 @@
 
 namespace mediation_test {
 
-// The consent handler under the mediation root, on the simulated phone's
+// The consent handler of the built mediation root, on the simulated phone's
 // consent-form service (which answers on its worker thread), with the
 // main-thread dispatcher and an analytics manager that records what it is
 // given. The analytics manager's consent values start at values no decision
@@ -21,9 +21,7 @@ struct ConsentPhone : MediationPhone {
 
   explicit ConsentPhone(bool testing_mode = true) : MediationPhone(testing_mode) {
     ThreadDispatcher::Initialize(world);
-    engine::GameObject& root = *world.Find("KelvrinMediation");
-    handler = &world.CreateObject("GDPRConsent", &root).AddComponent<GDPRConsentHandler>();
-    manager->gDPRConsentHandler = handler;
+    handler = manager->gDPRConsentHandler.Get();
     analytics = &world.CreateObject("Analytics").AddComponent<RecordingAnalytics>();
     UnsetConsent();
     Frames(1);

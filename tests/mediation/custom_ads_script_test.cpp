@@ -12,10 +12,11 @@ namespace {
 
 using mediation_test::MediationPhone;
 
-// The phone's mediation root with an ads manager under it (no networks) and
-// the facade on a child of its own, as a scene may lay them out.
+// A root of the SDK manager alone with an ads manager under it (no
+// networks) and the facade on a child of its own, as a scene may lay them
+// out.
 struct FacadePhone : MediationPhone {
-  FacadePhone() {
+  FacadePhone() : MediationPhone(SdkManagerAlone{}) {
     engine::GameObject& root = *world.Find("KelvrinMediation");
     ads = &world.CreateObject("AdsManager", &root).AddComponent<AdsManager>();
     manager->adsManager = ads;

@@ -15,7 +15,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 TEST(LowMemory, EachWarningAsksForAFullCollectionUntilTheHandlerIsGone) {
-  MediationPhone phone;
+  // Alone: the root's own handler would answer the warnings too.
+  MediationPhone phone{MediationPhone::SdkManagerAlone{}};
   auto& handler = phone.world.CreateObject("LowMemory").AddComponent<LowMemoryScript>();
   RunFrames(phone.world, 1);
   phone.world.NotifyLowMemory();
@@ -29,7 +30,8 @@ TEST(LowMemory, EachWarningAsksForAFullCollectionUntilTheHandlerIsGone) {
 }
 
 TEST(Links, EachOpensItsAddressAndTheFirstLinksObjectIsTheInstance) {
-  MediationPhone phone;
+  // Alone: the root's own would be the first.
+  MediationPhone phone{MediationPhone::SdkManagerAlone{}};
   auto& links = phone.world.CreateObject("Links").AddComponent<GameLinks>();
   links.RateUs = "market://details?id=com.armory.weaponsimulator";
   links.MoreGames = "https://play.google.com/store/apps/dev?id=armory";

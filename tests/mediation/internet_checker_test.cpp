@@ -78,7 +78,8 @@ struct Watch {
   }
 
   WatchSetup setup;
-  MediationPhone phone;
+  // Alone: the watcher under test is the only one.
+  MediationPhone phone{MediationPhone::SdkManagerAlone{}};
   InternetChecker* checker = nullptr;
 };
 

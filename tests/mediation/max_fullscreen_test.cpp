@@ -303,7 +303,7 @@ TEST(MaxFullScreen, EventsForAnAdapterThatIsGoneDoNothing) {
     MaxRig rig;
     rig.Start();
     rig.NewLogs();
-    rig.phone.world.Destroy(*rig.phone.world.Find("KelvrinMediation/MaxManager"));
+    rig.phone.world.Destroy(*rig.phone.world.Find("KelvrinMediation/AdsManager/Max"));
     rig.Frames(1);
     AdsManager::IsAdShowing = true;
     rig.sdk.ClearCalls();

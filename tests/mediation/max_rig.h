@@ -57,8 +57,9 @@ inline const std::string kInterstitialUnit = "2c3d4e5f60718293";
 inline const std::string kRewardedUnit = "3d4e5f60718293a4";
 inline const std::string kRewardedInterstitialUnit = "4e5f60718293a4b5";
 
-// The mediation root with an ads manager, an analytics journal and the MAX
-// manager with its four adapters, over the fake SDK. Frames run at 64 per
+// The mediation root as the builder lays it out, with the units and key
+// above, an analytics journal, and the MAX manager with its adapters under
+// "KelvrinMediation/AdsManager/Max" over the fake SDK. Frames run at 64 per
 // second so that game time adds up exactly.
 struct MaxRig {
   static constexpr double kFps = 64;
@@ -68,31 +69,27 @@ struct MaxRig {
 
   explicit MaxRig(bool testing_mode = true, bool with_sdk = true)
       : MaxRig(testing_mode, with_sdk ? Network::kFake : Network::kNone) {}
-  MaxRig(bool testing_mode, Network network) : phone(testing_mode) {
+  MaxRig(bool testing_mode, Network network) : phone(Settings(testing_mode)) {
     engine::World& world = phone.world;
     if (network != Network::kSimulated)
       world.GetServices().Set<device::MaxSdk>(network == Network::kFake ? &sdk : nullptr);
     sdk.SetClock([&world] { return world.Time(); });
     ThreadDispatcher::Initialize(world);
-    engine::GameObject& root = *world.Find("KelvrinMediation");
-    ads = &root.AddComponent<AdsManager>();
-    phone.manager->adsManager = ads;
+    ads = phone.manager->adsManager.Get();
     analytics = &world.CreateObject("Analytics").AddComponent<AnalyticsJournal>();
-    engine::GameObject& max_object = world.CreateObject("MaxManager", &root);
-    max = &max_object.AddComponent<MaxManager>();
-    max->MaxSdkKey = kSdkKey;
-    banner = &max_object.AddComponent<MaxBannerScript>();
-    banner->ADID = kBannerUnit;
-    square = &max_object.AddComponent<MaxSqaureBannerScript>();
-    square->ADID = kSquareUnit;
-    interstitial = &max_object.AddComponent<MaxIntersititialScript>();
-    interstitial->ADID = kInterstitialUnit;
-    rewarded = &max_object.AddComponent<MaxRewardedVideoScript>();
-    rewarded->ADID = kRewardedUnit;
-    max->maxBannerScript = banner;
-    max->maxSqaureBannerScript = square;
-    max->maxIntersititialScript = interstitial;
-    max->maxRewardedVideoScript = rewarded;
+    max = ads->maxAds.Get();
+    banner = max->maxBannerScript.Get();
+    square = max->maxSqaureBannerScript.Get();
+    interstitial = max->maxIntersititialScript.Get();
+    rewarded = max->maxRewardedVideoScript.Get();
+  }
+
+  // The test settings with this rig's units; the rewarded interstitial's
+  // is left to the adapter's own, as the app ships it.
+  static mediation_wiring::MediationRootSettings Settings(bool testing_mode) {
+    mediation_wiring::MediationRootSettings settings = TestRootSettings(testing_mode);
+    settings.services.max = {kSdkKey, kBannerUnit, kSquareUnit, kInterstitialUnit, kRewardedUnit, ""};
+    return settings;
   }
 
   // Starts MAX and lets the started event reach the main thread.

@@ -109,7 +109,7 @@ TEST(MaxThreads, EventsThatArriveAfterTheAdaptersAreGoneDoNothing) {
   });
   while (fired.load() < 20) rig.Frames(1);
   // A scene load takes the adapters while the network keeps calling.
-  rig.phone.world.Destroy(*rig.phone.world.Find("KelvrinMediation/MaxManager"));
+  rig.phone.world.Destroy(*rig.phone.world.Find("KelvrinMediation/AdsManager/Max"));
   rig.Frames(1);
   const size_t reports = rig.analytics->lines.size();
   const int fired_at_end = fired.load();

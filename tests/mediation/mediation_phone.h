@@ -6,28 +6,50 @@
 #include "mediation/services/custom_ads_script.h"
 #include "mediation/services/plugins_initializer_script.h"
 #include "mediation/services/sdk_manager.h"
+#include "mediation/wiring/mediation_root.h"
 #include "platform/sim/sim_platform.h"
 #include "support/recorder.h"
 
 namespace mediation_test {
 
-// The mediation layer's root on the simulated phone: an SDK manager (in
-// testing mode unless told otherwise, so the tagged log is open) beside the
-// start-up flags, with every trace event kept.
+// The root's settings for a test: the components' own scene values, in
+// testing mode unless told otherwise (so the tagged log is open), and no
+// units, key, token or links; a rig names the ones its tests look for.
+inline mediation_wiring::MediationRootSettings TestRootSettings(bool testing_mode = true) {
+  mediation_wiring::MediationRootSettings settings;
+  settings.scene.testing_mode = testing_mode;
+  return settings;
+}
+
+// The mediation layer's root on the simulated phone, laid out by the app's
+// own builder from test settings, with every trace event kept.
 struct MediationPhone {
-  explicit MediationPhone(bool testing_mode = true) : platform(world) {
+  explicit MediationPhone(bool testing_mode = true) : MediationPhone(TestRootSettings(testing_mode)) {}
+  explicit MediationPhone(const mediation_wiring::MediationRootSettings& settings) : platform(world) {
     world.SetTraceSink(&trace);
-    engine::GameObject& root = world.CreateObject("KelvrinMediation");
+    manager = &mediation_wiring::BuildMediationRoot(world, settings);
+    plugins = manager->pluginsInitializerScript.Get();
+    facade = manager->Object().GetComponent<CustomAdsScript>();
+  }
+
+  // A root of the SDK manager and its start-up flags alone, for the tests
+  // of one component that must meet no other part of the layer: no facade
+  // until a test asks for one, no watcher, no links, no ads manager.
+  struct SdkManagerAlone {};
+  explicit MediationPhone(SdkManagerAlone, bool testing_mode = true) : platform(world) {
+    world.SetTraceSink(&trace);
+    engine::GameObject& root = world.CreateObject(std::string(mediation_wiring::kMediationRoot));
     plugins = &root.AddComponent<PluginsInitializerScript>();
     manager = &root.AddComponent<SDKManager>();
     manager->InTestingMode = testing_mode;
     manager->pluginsInitializerScript = plugins;
   }
 
-  // A facade as the remote values leave it.
+  // The facade as the remote values leave it (made first on a root of the
+  // SDK manager alone).
   CustomAdsScript& Facade(bool show_verbose) {
     if (!facade) {
-      facade = &world.Find("KelvrinMediation")->AddComponent<CustomAdsScript>();
+      facade = &world.Find(mediation_wiring::kMediationRoot)->AddComponent<CustomAdsScript>();
       CustomAdsScript::Instance = facade;
     }
     facade->SHOW_VERBOSE = show_verbose;

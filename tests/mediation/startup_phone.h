@@ -13,26 +13,29 @@ namespace mediation_test {
 
 // The whole mediation root as the start-up meets it, on the simulated
 // phone: the networks and their adapters, the consent handler, the remote
-// values, Adjust's settings and a recording analytics manager. The consent
-// service has a form for this user, who need not consent, unless a test
-// says otherwise.
+// values, Adjust's settings (a made-up token), the wait-until strategy's
+// order and time-out as the app ships them, and a recording analytics
+// manager. The consent service has a form for this user, who need not
+// consent, unless a test says otherwise.
 struct StartupPhone : NetworkPhone {
   static constexpr const char* kAdjustToken = "abcd1234efgh";
 
-  explicit StartupPhone(int32_t memory_mb = 4096, bool testing_mode = true) : NetworkPhone(memory_mb) {
-    manager->InTestingMode = testing_mode;
-    engine::GameObject& root = *world.Find("KelvrinMediation");
-    consent = &world.CreateObject("GDPRConsent", &root).AddComponent<GDPRConsentHandler>();
-    remote = &world.CreateObject("RemoteValues", &root).AddComponent<RemoteValuesScript>();
-    adjust = &world.CreateObject("Adjust", &root).AddComponent<device::AdjustSettings>();
-    adjust->appToken = kAdjustToken;
-    manager->gDPRConsentHandler = consent;
-    manager->remotevaluesManager = remote;
-    manager->adjust = adjust;
-    ads->AdsLoadingOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-    ads->AdRequestTimeOutValue = 5;
+  explicit StartupPhone(int32_t memory_mb = 4096, bool testing_mode = true)
+      : NetworkPhone(memory_mb, Settings(testing_mode)) {
+    consent = manager->gDPRConsentHandler.Get();
+    remote = manager->remotevaluesManager.Get();
+    adjust = manager->adjust.Get();
     platform.ConsentForm().SetFormAvailable(true);
     Frames(1);
+  }
+
+  static mediation_wiring::MediationRootSettings Settings(bool testing_mode) {
+    mediation_wiring::MediationRootSettings settings = NetworkPhone::Settings();
+    settings.scene.testing_mode = testing_mode;
+    settings.scene.ads_loading_order = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    settings.scene.ad_request_time_out = 5;
+    settings.services.adjust.app_token = kAdjustToken;
+    return settings;
   }
 
   // The mediation loading bar, as a splash would have it.

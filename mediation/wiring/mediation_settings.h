@@ -3,15 +3,17 @@
 #include <string>
 #include <string_view>
 
-namespace scenes {
+namespace mediation_wiring {
 
 inline constexpr std::string_view kMediationFile = "content/mediation.json";
 
-// The ad networks' build settings: the AdMob ad units of the seven AdMob
-// adapters, AdMob's published test units that testing mode puts in their
-// place, MAX's SDK key and units, and Adjust's app token. They come from content/mediation.json
-// (built into the binary). None of them is ever written to the log or the
-// trace, and a bad file's message names the field, never the value.
+// The outside services' build settings: the AdMob ad units of the seven
+// AdMob adapters, AdMob's published test units that testing mode puts in
+// their place, MAX's SDK key and units, Adjust's app token and the app's
+// three links. They come from content/mediation.json (built into the
+// binary). None of the keys, units and token is ever written to the log or
+// the trace, and a bad file's message names the place and the field, never
+// the value nor any text around it.
 struct MediationSettings {
   // "ca-app-pub-", a 16-digit publisher number, "/", a 10-digit unit number.
   struct AdMobUnits {
@@ -35,10 +37,17 @@ struct MediationSettings {
     std::string app_token;
   };
 
+  // The pages the facade's link operations open: addresses with a scheme
+  // ("https://...", "market://..."), no spaces.
+  struct Links {
+    std::string rate_us, more_games, privacy_policy;
+  };
+
   AdMobUnits admob;
   AdMobTestUnits admob_test;
   MaxUnits max;
   AdjustApp adjust;
+  Links links;
 
   // Reads a mediation file; `file_name` only names it in errors. Every
   // field must be there, and nothing else. Throws engine::content::ContentError.
@@ -50,4 +59,4 @@ struct MediationSettings {
 // The mediation file's text, as it was when the binary was built.
 std::string_view BuiltInMediationText();
 
-}  // namespace scenes
+}  // namespace mediation_wiring

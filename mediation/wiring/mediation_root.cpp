@@ -1,9 +1,7 @@
-#include "game/screens/mediation_root.h"
+#include "mediation/wiring/mediation_root.h"
 
 #include <string>
 
-#include "game/screens/app_settings.h"
-#include "game/screens/mediation_settings.h"
 #include "mediation/ads/admob/admob_app_open_script.h"
 #include "mediation/ads/admob/admob_banner_script.h"
 #include "mediation/ads/admob/admob_intersititial_script.h"
@@ -19,13 +17,15 @@
 #include "mediation/ads/max/max_rewarded_video_script.h"
 #include "mediation/ads/max/max_sqaure_banner_script.h"
 #include "mediation/services/custom_ads_script.h"
+#include "mediation/services/game_links.h"
 #include "mediation/services/gdpr_consent_handler.h"
+#include "mediation/services/internet_checker.h"
 #include "mediation/services/low_memory_script.h"
 #include "mediation/services/plugins_initializer_script.h"
 #include "mediation/services/remote_values_script.h"
 #include "mediation/services/sdk_manager.h"
 
-namespace scenes {
+namespace mediation_wiring {
 
 namespace {
 
@@ -92,11 +92,8 @@ MaxManager& BuildMax(engine::World& world, GameObject& parent, const MediationSe
 
 }  // namespace
 
-SDKManager& BuildMediationRoot(engine::World& world) {
-  // Both files first: a bad one stops the build before anything is made.
-  const AppSettings settings = AppSettings::Current();
-  const MediationSettings& mediation = MediationSettings::BuiltIn();
-
+SDKManager& BuildMediationRoot(engine::World& world, const MediationRootSettings& settings) {
+  const MediationSettings& services = settings.services;
   GameObject& root = world.CreateObject(std::string(kMediationRoot));
   auto& sdk = root.AddComponent<SDKManager>();
   auto& plugins = root.AddComponent<PluginsInitializerScript>();
@@ -108,13 +105,21 @@ SDKManager& BuildMediationRoot(engine::World& world) {
   // The token is the app's Adjust setting; the start-up takes the
   // environment from testing mode.
   auto& adjust = Child<device::AdjustSettings>(world, root, "Adjust");
-  adjust.appToken = mediation.adjust.app_token;
+  adjust.appToken = services.adjust.app_token;
 
   GameObject& ads_object = world.CreateObject("AdsManager", &root);
   auto& ads = ads_object.AddComponent<AdsManager>();
-  ApplySettings(settings, ads);
-  ads.AdmobManager = BuildAdMob(world, ads_object, mediation);
-  ads.maxAds = BuildMax(world, ads_object, mediation.max);
+  ApplySettings(settings.scene, ads);
+  ads.AdmobManager = BuildAdMob(world, ads_object, services);
+  ads.maxAds = BuildMax(world, ads_object, services.max);
+
+  // Held by nobody: the watcher waits for the start-up's last step to raise
+  // its static switch, and the facade reaches the links by their instance.
+  ApplySettings(settings.scene, Child<InternetChecker>(world, root, "InternetChecker"));
+  auto& links = Child<GameLinks>(world, root, "GameLinks");
+  links.RateUs = services.links.rate_us;
+  links.MoreGames = services.links.more_games;
+  links.PrivacyPolicy = services.links.privacy_policy;
 
   sdk.pluginsInitializerScript = plugins;
   sdk.lowMemoryScript = low_memory;
@@ -122,8 +127,8 @@ SDKManager& BuildMediationRoot(engine::World& world) {
   sdk.adsManager = ads;
   sdk.remotevaluesManager = remote_values;
   sdk.adjust = adjust;
-  ApplySettings(settings, sdk);
+  ApplySettings(settings.scene, sdk);
   return sdk;
 }
 
-}  // namespace scenes
+}  // namespace mediation_wiring

@@ -1,12 +1,13 @@
-#include "game/screens/mediation_settings.h"
+#include "mediation/wiring/mediation_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <span>
 
 #include "platform/content/content_reader.h"
 
-namespace scenes {
+namespace mediation_wiring {
 
 namespace {
 
@@ -59,11 +60,44 @@ std::string Checked(const FieldReader& r, std::string_view field, std::string_vi
   r.Fail(field, "must be " + std::string(expected) + ", not " + Kind(v));
 }
 
+// A link address: a scheme ("https", "market"), "://", then something, and
+// no spaces or control characters anywhere.
+bool IsLink(std::string_view t) {
+  const size_t scheme_end = t.find("://");
+  if (scheme_end == std::string_view::npos || scheme_end == 0 || scheme_end + 3 == t.size()) return false;
+  if (!AllOf(t, 0, scheme_end, std::isalpha)) return false;
+  return std::none_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; });
+}
+
 constexpr std::string_view kAdMobUnit = "an AdMob ad unit (\"ca-app-pub-\", 16 digits, \"/\" and 10 digits)";
 constexpr std::string_view kMaxUnit = "a MAX ad unit of 16 hexadecimal digits";
 constexpr std::string_view kMaxUnitOrEmpty = "a MAX ad unit of 16 hexadecimal digits, or empty for the adapter's own";
 constexpr std::string_view kMaxKey = "a MAX SDK key of 86 letters, digits, \"_\" and \"-\"";
 constexpr std::string_view kAdjustToken = "an Adjust app token of 12 lower-case letters and digits";
+constexpr std::string_view kLink = "a link address with its scheme (\"https://...\"), without spaces";
+
+// Whether a field name the file does not know may be shown: written where a
+// value belongs, a key or a unit becomes a field name. A name of at most 32
+// lower-case letters and "_", as every field of the file is, and not
+// shaped like a token or a unit, is a typo; anything else is not shown.
+bool ShowableName(std::string_view name) {
+  return !name.empty() && name.size() <= 32 &&
+         std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '_'; }) &&
+         !IsAdjustToken(name) && !IsMaxUnit(name);
+}
+
+// Fields this record does not know: typos must not pass silently.
+void NoOtherFields(const std::string& where, const Json& object, const std::string& prefix,
+                   std::span<const std::string_view> known, std::string_view record) {
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    const std::string& name = it.key();
+    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+    const std::string shown = ShowableName(name) ? "\"" + prefix + name + "\""
+                                                 : "of " + std::to_string(name.size()) + " characters (not shown)";
+    throw content::ContentError(where + "unknown field " + shown + "; the fields of " + std::string(record) +
+                                " are " + content::QuotedList(known, " and "));
+  }
+}
 
 // One section of the file: an object with exactly these fields.
 FieldReader Section(const std::string& where, const Json& root, std::string_view name,
@@ -71,12 +105,11 @@ FieldReader Section(const std::string& where, const Json& root, std::string_view
   const FieldReader top(where, root);
   const Json& v = top.Required(name, "an object");
   if (!v.is_object()) top.Fail(name, "must be an object, not " + Kind(v));
-  FieldReader reader(where, v, std::string(name) + ".");
-  reader.NoOtherFields(fields, "\"" + std::string(name) + "\"");
-  return reader;
+  NoOtherFields(where, v, std::string(name) + ".", fields, "\"" + std::string(name) + "\"");
+  return FieldReader(where, v, std::string(name) + ".");
 }
 
-constexpr std::array<std::string_view, 4> kSections = {"admob", "admob_test", "max", "adjust"};
+constexpr std::array<std::string_view, 5> kSections = {"admob", "admob_test", "max", "adjust", "links"};
 constexpr std::array<std::string_view, 7> kAdMobFields = {
     "app_open", "banner", "square_banner", "interstitial", "splash_interstitial", "rewarded_video",
     "rewarded_interstitial"};
@@ -85,18 +118,21 @@ constexpr std::array<std::string_view, 5> kAdMobTestFields = {"app_open", "banne
 constexpr std::array<std::string_view, 6> kMaxFields = {"sdk_key",        "banner",         "square_banner",
                                                         "interstitial",   "rewarded_video", "rewarded_interstitial"};
 constexpr std::array<std::string_view, 1> kAdjustFields = {"app_token"};
+constexpr std::array<std::string_view, 3> kLinkFields = {"rate_us", "more_games", "privacy_policy"};
 
 }  // namespace
 
 MediationSettings MediationSettings::Parse(std::string_view file_name, std::string_view text) {
   const std::string where = std::string(file_name) + ": ";
-  content::Parsed parsed = content::ParseJson(text);
+  // The parser's own words would quote the text around the fault: a key,
+  // a unit or the token.
+  content::Parsed parsed = content::ParseJson(text, content::ErrorText::kNothingRead);
   if (!parsed.Ok()) throw content::ContentError(where + "not valid JSON: " + content::WithoutParserTag(parsed.error));
   const Json& root = parsed.value;
   if (!root.is_object())
     throw content::ContentError(where + "must be a JSON object of the sections " +
                                 content::QuotedList(kSections, " and ") + ", not " + Kind(root));
-  FieldReader(where, root).NoOtherFields(kSections, "the mediation settings");
+  NoOtherFields(where, root, "", kSections, "the mediation settings");
 
   MediationSettings s;
   const FieldReader admob = Section(where, root, "admob", kAdMobFields);
@@ -125,6 +161,11 @@ MediationSettings MediationSettings::Parse(std::string_view file_name, std::stri
 
   const FieldReader adjust = Section(where, root, "adjust", kAdjustFields);
   s.adjust.app_token = Checked(adjust, "app_token", kAdjustToken, IsAdjustToken);
+
+  const FieldReader links = Section(where, root, "links", kLinkFields);
+  s.links.rate_us = Checked(links, "rate_us", kLink, IsLink);
+  s.links.more_games = Checked(links, "more_games", kLink, IsLink);
+  s.links.privacy_policy = Checked(links, "privacy_policy", kLink, IsLink);
   return s;
 }
 
@@ -135,4 +176,4 @@ const MediationSettings& MediationSettings::BuiltIn() {
   return settings;
 }
 
-}  // namespace scenes
+}  // namespace mediation_wiring

@@ -1,4 +1,4 @@
-#include "game/screens/mediation_settings.h"
+#include "mediation/wiring/mediation_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,18 @@
 
 namespace {
 
-using scenes::MediationSettings;
+using mediation_wiring::MediationSettings;
 using Json = nlohmann::ordered_json;
 
 std::string ShippedText() {
-  std::ifstream in(std::string(ARMORY_SOURCE_DIR) + "/" + std::string(scenes::kMediationFile));
+  std::ifstream in(std::string(ARMORY_SOURCE_DIR) + "/" + std::string(mediation_wiring::kMediationFile));
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
 TEST(MediationSettings, TheShippedFileIsBuiltInAndGivesEveryAdapterItsUnit) {
-  EXPECT_EQ(ShippedText(), scenes::BuiltInMediationText());
+  EXPECT_EQ(ShippedText(), mediation_wiring::BuiltInMediationText());
   const MediationSettings& s = MediationSettings::BuiltIn();
   // AdMob's published test units, the ones every AdMob app may use.
   EXPECT_EQ(s.admob_test.app_open, "ca-app-pub-3940256099942544/9257395921");
@@ -49,6 +49,9 @@ TEST(MediationSettings, TheShippedFileIsBuiltInAndGivesEveryAdapterItsUnit) {
   EXPECT_EQ(s.max.square_banner, "");
   EXPECT_EQ(s.max.rewarded_interstitial, "");
   EXPECT_EQ(s.adjust.app_token.size(), 12u);
+  EXPECT_EQ(s.links.rate_us, "https://play.google.com/store/apps/details?id=com.example.armory");
+  EXPECT_EQ(s.links.more_games, "https://play.google.com/store/apps/developer?id=Armory+Example");
+  EXPECT_EQ(s.links.privacy_policy, "https://armory.example.com/privacy-policy");
 }
 
 // The shipped file with one field changed ("section.field"), or removed
@@ -93,13 +96,15 @@ const std::string kToken = "an Adjust app token of 12 lower-case letters and dig
 INSTANTIATE_TEST_SUITE_P(
     Table, MediationFileErrors,
     testing::Values(
-        BadFile{"not_json", "{", "m.json: not valid JSON: parse error at line 1, column 2: syntax error while parsing object key - unexpected end of "
-                                 "input; expected string literal"},
+        BadFile{"not_json", "{",
+                "m.json: not valid JSON: parse error at line 1, column 2: syntax error while parsing object key - "
+                "unexpected end of input; expected string literal"},
         BadFile{"not_an_object", "[]",
-                R"(m.json: must be a JSON object of the sections "admob", "admob_test", "max" and "adjust", not a list)"},
+                R"(m.json: must be a JSON object of the sections "admob", "admob_test", "max", "adjust" and "links", )"
+                R"(not a list)"},
         BadFile{"unknown_section", With("adsense", "{}"),
                 R"(m.json: unknown field "adsense"; the fields of the mediation settings are "admob", )"
-                R"("admob_test", "max" and "adjust")"},
+                R"("admob_test", "max", "adjust" and "links")"},
         BadFile{"section_missing", With("max", ""), R"(m.json: field "max" is missing; it must be an object)"},
         BadFile{"section_a_list", With("admob", "[]"), R"(m.json: field "admob" must be an object, not a list)"},
         BadFile{"unit_missing", With("admob.banner", ""),
@@ -139,7 +144,97 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"token_a_number", With("adjust.app_token", "123456789012"),
                 R"(m.json: field "adjust.app_token" must be )" + kToken + ", not a number"},
         BadFile{"adjust_unknown_field", With("adjust.environment", "\"sandbox\""),
-                R"(m.json: unknown field "adjust.environment"; the fields of "adjust" are "app_token")"}),
+                R"(m.json: unknown field "adjust.environment"; the fields of "adjust" are "app_token")"},
+        // A value written where a field's name belongs: the name is not
+        // shown, for it may be the key, a unit or the token.
+        BadFile{"a_unit_as_a_field_name", With("admob.ca-app-pub-1533875514352642/8769825992", "1"),
+                R"(m.json: unknown field of 38 characters (not shown); the fields of "admob" are "app_open", )"
+                R"("banner", "square_banner", "interstitial", "splash_interstitial", "rewarded_video" and )"
+                R"("rewarded_interstitial")"},
+        BadFile{"a_token_as_a_field_name", With("adjust.k7rv2m9qx4tz", "1"),
+                R"(m.json: unknown field of 12 characters (not shown); the fields of "adjust" are "app_token")"},
+        BadFile{"links_missing", With("links", ""), R"(m.json: field "links" is missing; it must be an object)"},
+        BadFile{"link_without_scheme", With("links.rate_us", "\"play.google.com/store\""),
+                R"(m.json: field "links.rate_us" must be a link address with its scheme ("https://..."), )"
+                R"(without spaces, not a text of 21 characters)"},
+        BadFile{"link_with_a_space", With("links.privacy_policy", "\"https://armory.example.com/privacy policy\""),
+                R"(m.json: field "links.privacy_policy" must be a link address with its scheme ("https://..."), )"
+                R"(without spaces, not a text of 41 characters)"},
+        BadFile{"link_unknown", With("links.support", "\"https://armory.example.com/help\""),
+                R"(m.json: unknown field "links.support"; the fields of "links" are "rate_us", "more_games" and )"
+                R"("privacy_policy")"}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.what); });
+
+// A file that is not JSON at all is told by its place and the parser's
+// reason; what the parser read there (a key, a unit, the token, cut off or
+// whole) is not in the message.
+struct Broken {
+  const char* what;
+  std::string text;
+  std::string message;
+};
+void PrintTo(const Broken& broken, std::ostream* os) { *os << broken.what; }
+
+// The shipped text with its first `from` replaced by `to`.
+std::string Broke(const std::string& from, const std::string& to) {
+  std::string text = ShippedText();
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// Every key, unit and token of the shipped file, and the part of each
+// that makes it the app's own (an AdMob unit without its common prefix).
+std::vector<std::string> Secrets() {
+  const MediationSettings& s = MediationSettings::BuiltIn();
+  std::vector<std::string> out = {s.max.sdk_key, s.max.banner, s.max.interstitial, s.max.rewarded_video,
+                                  s.adjust.app_token};
+  for (const std::string& unit : {s.admob.app_open, s.admob.banner, s.admob.square_banner, s.admob.interstitial,
+                                  s.admob.splash_interstitial, s.admob.rewarded_video, s.admob.rewarded_interstitial})
+    out.push_back(unit.substr(std::string("ca-app-pub-").size()));
+  return out;
+}
+
+class MediationFileNotJson : public testing::TestWithParam<Broken> {};
+
+TEST_P(MediationFileNotJson, NamesThePlaceAndTheReasonButNothingOfTheTextRead) {
+  const Broken& broken = GetParam();
+  std::string message;
+  try {
+    MediationSettings::Parse("m.json", broken.text);
+    FAIL() << "no error";
+  } catch (const engine::content::ContentError& e) {
+    message = e.what();
+  }
+  EXPECT_EQ(message, broken.message);
+  EXPECT_EQ(message.find("last read"), std::string::npos) << message;
+  for (const std::string& secret : Secrets())
+    for (size_t i = 0; i + 8 <= secret.size(); ++i)
+      ASSERT_EQ(message.find(secret.substr(i, 8)), std::string::npos) << message << " shows part of " << secret;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MediationFileNotJson,
+    testing::Values(
+        // The parser quoted the key up to the line break.
+        Broken{"a_line_break_in_the_key",
+               Broke("oY-JdOvaaAkDNMADr3Pqq6erOfFuPXjAozl2exQ92kxIC", "oY-JdOvaaAkDNMADr3Pqq6erOfFuPXjAozl2exQ92kxIC\n"),
+               "m.json: not valid JSON: parse error at line 19, column 62: syntax error while parsing value - "
+               "invalid string: control character U+000A (LF) must be escaped to \\u000A or \\n"},
+        // ... and a whole unit when its closing quote went missing.
+        Broken{"a_unit_left_open", Broke("/7259491691\",", "/7259491691,"),
+               "m.json: not valid JSON: parse error at line 4, column 55: syntax error while parsing value - "
+               "invalid string: control character U+000A (LF) must be escaped to \\u000A or \\n"},
+        Broken{"the_token_unquoted", Broke("\"k7rv2m9qx4tz\"", "k7rv2m9qx4tz"),
+               "m.json: not valid JSON: parse error at line 27, column 18: syntax error while parsing value - "
+               "invalid literal"},
+        Broken{"cut_short_in_the_token", ShippedText().substr(0, ShippedText().find("9qx4tz")),
+               "m.json: not valid JSON: parse error at line 27, column 25: syntax error while parsing value - "
+               "invalid string: missing closing quote"},
+        // Digits of a unit made a number no double holds.
+        Broken{"a_unit_as_a_huge_number", Broke("\"ca-app-pub-1533875514352642/4429721854\"", "1533875514352642e999"),
+               "m.json: not valid JSON: number too large at line 8, column 42; expected numbers that fit a double "
+               "(at most about 1.8e308)"}),
+    [](const testing::TestParamInfo<Broken>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -1,11 +1,9 @@
-#include "game/screens/mediation_root.h"
-
+// The mediation root the app launches with: built from the shipped files.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "game/screens/app_settings.h"
 #include "game/screens/home_scene.h"
-#include "game/screens/mediation_settings.h"
 #include "game/screens/startup_scene.h"
 #include "mediation/ads/admob/admob_app_open_script.h"
 #include "mediation/ads/admob/admob_banner_script.h"
@@ -24,11 +22,14 @@
 #include "mediation/common/thread_dispatcher.h"
 #include "mediation/ads/ad_networks_start.h"
 #include "mediation/services/custom_ads_script.h"
+#include "mediation/services/game_links.h"
 #include "mediation/services/gdpr_consent_handler.h"
+#include "mediation/services/internet_checker.h"
 #include "mediation/services/low_memory_script.h"
 #include "mediation/services/plugins_initializer_script.h"
 #include "mediation/services/remote_values_script.h"
 #include "mediation/services/sdk_manager.h"
+#include "mediation/wiring/mediation_root.h"
 #include "platform/engine/widgets.h"
 #include "platform/sim/sim_platform.h"
 #include "support/recorder.h"
@@ -36,7 +37,11 @@
 namespace {
 
 using scenes::AppSettings;
-using scenes::MediationSettings;
+using mediation_wiring::MediationSettings;
+
+SDKManager& BuildLaunchRoot(engine::World& world) {
+  return mediation_wiring::BuildMediationRoot(world, scenes::LaunchMediationRootSettings());
+}
 
 template <class T>
 T& At(engine::World& world, std::string_view path) {
@@ -47,9 +52,9 @@ T& At(engine::World& world, std::string_view path) {
   return *component;
 }
 
-TEST(MediationRoot, LaysOutEveryComponentWithTheReferencesASceneWouldSet) {
+TEST(LaunchMediationRoot, LaysOutEveryComponentWithTheReferencesASceneWouldSet) {
   engine::World world;
-  SDKManager& sdk = scenes::BuildMediationRoot(world);
+  SDKManager& sdk = BuildLaunchRoot(world);
   EXPECT_EQ(SDKManager::Instance.Get(), &sdk);
   EXPECT_EQ(&sdk.Object(), world.Find("KelvrinMediation"));
   EXPECT_EQ(sdk.pluginsInitializerScript.Get(), &At<PluginsInitializerScript>(world, "KelvrinMediation"));
@@ -88,9 +93,9 @@ TEST(MediationRoot, LaysOutEveryComponentWithTheReferencesASceneWouldSet) {
   At<MaxRewardedInterstitialScript>(world, "KelvrinMediation/AdsManager/Max/RewardedInterstitial");
 }
 
-TEST(MediationRoot, EveryUnitAndTheKeyComeFromTheMediationFile) {
+TEST(LaunchMediationRoot, EveryUnitAndTheKeyComeFromTheMediationFile) {
   engine::World world;
-  scenes::BuildMediationRoot(world);
+  BuildLaunchRoot(world);
   const MediationSettings& file = MediationSettings::BuiltIn();
   AdMobManager& admob = At<AdMobManager>(world, "KelvrinMediation/AdsManager/AdMob");
   EXPECT_EQ(admob.appOpenScript->ADID, file.admob.app_open);
@@ -117,17 +122,21 @@ TEST(MediationRoot, EveryUnitAndTheKeyComeFromTheMediationFile) {
             MaxRewardedInterstitialScript().ADID);
 
   EXPECT_EQ(At<device::AdjustSettings>(world, "KelvrinMediation/Adjust").appToken, file.adjust.app_token);
+  GameLinks& links = At<GameLinks>(world, "KelvrinMediation/GameLinks");
+  EXPECT_EQ(links.RateUs, file.links.rate_us);
+  EXPECT_EQ(links.MoreGames, file.links.more_games);
+  EXPECT_EQ(links.PrivacyPolicy, file.links.privacy_policy);
 }
 
 // Adjust started as the start-up starts it, with the root's settings,
 // verbose logging and everything traced: the token is in no event and no
 // line.
-TEST(MediationRoot, AdjustsStartTracesItsSettingsButNeverTheToken) {
+TEST(LaunchMediationRoot, AdjustsStartTracesItsSettingsButNeverTheToken) {
   engine::World world;
   engine::test::TraceKeeper trace;
   world.SetTraceSink(&trace);
   sim::SimPlatform platform(world);
-  SDKManager& sdk = scenes::BuildMediationRoot(world);
+  SDKManager& sdk = BuildLaunchRoot(world);
   sdk.InTestingMode = true;
   sdk.SetVerbose(true);
   device::AdjustSettings& settings = *sdk.adjust;
@@ -155,14 +164,16 @@ TEST(MediationRoot, AdjustsStartTracesItsSettingsButNeverTheToken) {
   EXPECT_EQ(trace.OfType("service_start").back().value("log_level", ""), "suppress");
 }
 
-TEST(MediationRoot, TheSettingsFileGivesTestingModeAndTheAdsManagersValuesOverridesIncluded) {
+TEST(LaunchMediationRoot, TheSettingsFileGivesTestingModeAndTheAdsManagersValuesOverridesIncluded) {
   engine::World world;
   ASSERT_EQ(AppSettings::Override("testing_mode", "true"), "");
   ASSERT_EQ(AppSettings::Override("ads_loading_order", "[7,8]"), "");
   ASSERT_EQ(AppSettings::Override("device_above_2gb", "false"), "");
   ASSERT_EQ(AppSettings::Override("ad_request_time_out", "9"), "");
-  SDKManager& sdk = scenes::BuildMediationRoot(world);
+  ASSERT_EQ(AppSettings::Override("internet_watch_interval", "7.5"), "");
+  SDKManager& sdk = BuildLaunchRoot(world);
   EXPECT_TRUE(sdk.InTestingMode);
+  EXPECT_FLOAT_EQ(At<InternetChecker>(world, "KelvrinMediation/InternetChecker").TimeCheckAterTime, 7.5f);
   AdsManager& ads = *sdk.adsManager;
   EXPECT_EQ(ads.AdsLoadingOrder, (std::vector<int32_t>{7, 8}));
   EXPECT_FALSE(ads.DeviceAbove2GB);
@@ -170,11 +181,11 @@ TEST(MediationRoot, TheSettingsFileGivesTestingModeAndTheAdsManagersValuesOverri
   EXPECT_EQ(ads.SimpleBannerSize, BannerSize::Adaptive);
 }
 
-TEST(MediationRoot, InTestingModeAdMobsStartPutsThePublishedTestUnitsInPlace) {
+TEST(LaunchMediationRoot, InTestingModeAdMobsStartPutsThePublishedTestUnitsInPlace) {
   engine::World world;
   sim::SimPlatform platform(world);
   ASSERT_EQ(AppSettings::Override("testing_mode", "true"), "");
-  SDKManager& sdk = scenes::BuildMediationRoot(world);
+  SDKManager& sdk = BuildLaunchRoot(world);
   ASSERT_TRUE(StartAdNetworks(sdk, AdNetworks::AdMob));
   const MediationSettings& file = MediationSettings::BuiltIn();
   AdMobManager& admob = *sdk.adsManager->AdmobManager;
@@ -186,7 +197,7 @@ TEST(MediationRoot, InTestingModeAdMobsStartPutsThePublishedTestUnitsInPlace) {
 
 // The shell makes the root before "Home", which keeps it; the game's own
 // requests then reach the ads manager.
-TEST(MediationRoot, StartupBuildsItBeforeHomeAndTheGamesRequestsReachTheAdsManager) {
+TEST(LaunchMediationRoot, StartupBuildsItBeforeHomeAndTheGamesRequestsReachTheAdsManager) {
   engine::World world;
   engine::test::TraceKeeper trace;
   world.SetTraceSink(&trace);
