@@ -19,7 +19,6 @@
 #include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
 
-bool AdsManager::IsAdShowing = false;
 bool AdsManager::IsSplashAdShown = false;
 
 namespace {
@@ -70,6 +69,16 @@ std::optional<std::string> Raised(Show&& show) {
 
 void AdsManager::ClearFlags() { IsAdShowing = IsSplashAdShown = false; }
 
+AdsManager* AdsManager::Current() {
+  SDKManager* manager = SDKManager::Instance.Get();
+  return manager ? manager->adsManager.Get() : nullptr;
+}
+
+bool AdsManager::InReviewMode() {
+  const CustomAdsScript* ads = CustomAdsScript::Instance.Get();
+  return ads && ads->REVIEW_BOOL;
+}
+
 void AdsManager::Update() {
   // Not clamped: below zero it keeps counting, and only this update turns
   // it into CanShowAdNow, so a reset shows on the next frame.
@@ -87,10 +96,7 @@ bool AdsManager::IsDeviceAbove2GB() const { return DeviceAbove2GB && GetWorld().
 
 bool AdsManager::IsAdsAreRemovedOrReviewboolEnabled() const { return IsAdsRemoved() || IsReviewboolEnabled(); }
 
-bool AdsManager::IsReviewboolEnabled() const {
-  const CustomAdsScript* ads = CustomAdsScript::Instance.Get();
-  return ads && ads->REVIEW_BOOL;
-}
+bool AdsManager::IsReviewboolEnabled() const { return InReviewMode(); }
 
 bool AdsManager::IsSplashInterstitialLoaded() const {
   return AdmobManager && AdmobManager->IsSplashInterstitialLoaded();

@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "mediation/ads/common/full_screen_flag.h"
+#include "mediation/ads/common/reward_event.h"
 #include "mediation/common/ads_types.h"
-#include "mediation/ads/reward_event.h"
 #include "platform/engine/math.h"
 #include "platform/engine/owned_callback.h"
 #include "platform/engine/scene_object.h"
@@ -20,9 +21,18 @@ class MaxManager;
 // network: the facade forwards the game's requests here, the rules below
 // refuse or pass them, and the network adapters do the showing. It lives on
 // the mediation root, reached through SDKManager::Instance->adsManager.
-class AdsManager : public engine::Component {
+// `IsAdShowing`, the full-screen advert on screen, is FullScreenFlag's: the
+// adapters' lifecycle keeps it below this floor.
+class AdsManager : public engine::Component, public FullScreenFlag {
  public:
   void Update() override;
+
+  // The ads manager of the SDK manager, or null when either is missing:
+  // how the adapters reach it, and the one place of this floor that knows
+  // the way.
+  static AdsManager* Current();
+  // Review mode as the facade has it (false without a facade).
+  static bool InReviewMode();
 
   // ---- scene data; the code never sets these
   engine::Ref<MaxManager> maxAds;
@@ -44,9 +54,6 @@ class AdsManager : public engine::Component {
   std::string RewardedIntersititialPlacement;
   RewardEvent RewardedIntersititialCallBack;
 
-  // A full-screen advert is on screen; cleared one second after its
-  // closed, failed-to-show or reward event.
-  static bool IsAdShowing;
   // The start-up advert has been dealt with; never cleared.
   static bool IsSplashAdShown;
 

@@ -4,11 +4,12 @@
 
 #include "mediation/ads/admob/admob_support.h"
 #include "mediation/ads/ads_manager.h"
+#include "mediation/ads/common/back_off.h"
+#include "mediation/ads/common/hand_over.h"
 #include "mediation/common/analytics_manager.h"
-#include "mediation/common/startup_flags.h"
 #include "mediation/common/print.h"
+#include "mediation/common/startup_flags.h"
 #include "platform/engine/app_statics.h"
-#include "platform/engine/guarded.h"
 
 bool AdmobBannerScript::SimpleBannerIsShowing = false;
 
@@ -19,33 +20,21 @@ const engine::AppStatic kClearFlags(&AdmobBannerScript::ClearFlags);
 void AdmobBannerScript::Load() {
   if (!StartupFlags::AdmobIsInitialized) return;
   Destroy();
-  device::AdMobSdk* sdk = admob::Sdk(*this);
-  if (!sdk) return;
-  AdsManager* ads = admob::Ads();
-  const BannerSize size = ads ? ads->SimpleBannerSize : BannerSize::Adaptive;
-  const device::AdMobAdSize ad_size =
-      size == BannerSize::Simple_320x50 ? device::AdMobAdSize::Banner() : sdk->FullWidthAdaptiveBannerSize();
-  _bannerView = sdk->CreateBannerView(ADID, ad_size, device::AdMobAdPosition::Bottom);
-  if (!_bannerView) return;
-  const engine::Ref<AdmobBannerScript> self(this);
-  device::AdMobBannerView::Events events;
-  events.loaded = [self] { OnLoaded(self); };
-  events.load_failed = [self](const device::AdMobLoadError& error) { OnFailedToLoad(self, error); };
-  events.paid = [self](const device::AdMobAdValue& value) { OnPaidEvent(self, value); };
-  _bannerView->SetEvents(std::move(events));
-  _bannerView->LoadAd();
+  const auto size = [](device::AdMobSdk& sdk) {
+    AdsManager* ads = AdsManager::Current();
+    return ads && ads->SimpleBannerSize == BannerSize::Simple_320x50 ? device::AdMobAdSize::Banner()
+                                                                      : sdk.FullWidthAdaptiveBannerSize();
+  };
   // A requested banner stays hidden until it is asked for.
-  HideView();
+  if (admob::RequestBanner(*this, _bannerView, size, device::AdMobAdPosition::Bottom)) HideView();
 }
 
 void AdmobBannerScript::OnLoaded(const engine::Ref<AdmobBannerScript>& self) {
-  admob::HandOver(self, [](AdmobBannerScript& adapter) { adapter.Loaded(); });
-}
-
-void AdmobBannerScript::Loaded() {
-  Print::Message({std::string(Print::servercallback), "Admob Banner Loaded event received"});
-  callbackreceived = true;
-  HideOnLoadedCallback();
+  adapter_kit::HandOver(self, [](AdmobBannerScript& adapter) {
+    Print::Message({std::string(Print::servercallback), "Admob Banner Loaded event received"});
+    adapter.callbackreceived = true;
+    adapter.HideOnLoadedCallback();
+  });
 }
 
 void AdmobBannerScript::HideOnLoadedCallback() {
@@ -57,41 +46,27 @@ void AdmobBannerScript::HideOnLoadedCallback() {
 
 void AdmobBannerScript::OnFailedToLoad(const engine::Ref<AdmobBannerScript>& self,
                                        const device::AdMobLoadError& error) {
-  admob::HandOver(self, [error](AdmobBannerScript& adapter) { adapter.FailedToLoad(error); });
-}
-
-void AdmobBannerScript::FailedToLoad(const device::AdMobLoadError& error) {
-  callbackreceived = true;
-  // The failed view stays until the retry replaces it.
-  ++bannerRetryAttempt;
-  Invoke("Load", admob::RetryDelay(bannerRetryAttempt), [this] { Load(); });
-  std::vector<std::string> line = {std::string(Print::servercallback), "Admob Banner Low Failed To Load"};
-  for (std::string& item : admob::LoadErrorItems(error)) line.push_back(std::move(item));
-  Print::Message(line);
+  adapter_kit::HandOver(self, [error](AdmobBannerScript& adapter) {
+    adapter.callbackreceived = true;
+    // The failed view stays until the retry replaces it.
+    adapter_kit::RetryLater(adapter, adapter.bannerRetryAttempt, [&adapter] { adapter.Load(); });
+    Print::Message(admob::LoadFailedLine("Admob Banner Low Failed To Load", error));
+  });
 }
 
 void AdmobBannerScript::Show(int32_t position) {
-  if (admob::ReviewMode() || admob::LowMemory(GetWorld()) || !_bannerView) return;
+  if (AdsManager::InReviewMode() || admob::LowMemory(GetWorld()) || !_bannerView) return;
   if (SimpleBannerIsShowing) {
     Print::Message({std::string(Print::adcall), "Admob Banner is not ready"});
     return;
   }
-  engine::Guarded(
-      [&] {
-        SimpleBannerIsShowing = true;
-        AdsManager* ads = admob::Ads();
-        if (ads && ads->UseSimpleBannerFixedPosition)
-          _bannerView->SetPosition(static_cast<int32_t>(std::trunc(ads->SimpleBannerPosition.x)),
-                                   static_cast<int32_t>(std::trunc(ads->SimpleBannerPosition.y)));
-        else
-          _bannerView->SetPosition(static_cast<device::AdMobAdPosition>(position));
-        _bannerView->Show();
-        Print::Message({std::string(Print::adcall), "Admob Banner", Print::Text(callbackreceived), "Position",
-                        admob::PositionName(position)});
-      },
-      [&](std::string_view failure) {
-        admob::ReportError(GetWorld(), "Error On ShowBanner: " + std::string(failure));
-      });
+  admob::BannerPlace place{position, std::nullopt};
+  AdsManager* ads = AdsManager::Current();
+  if (ads && ads->UseSimpleBannerFixedPosition)
+    place.fixed = {static_cast<int32_t>(std::trunc(ads->SimpleBannerPosition.x)),
+                   static_cast<int32_t>(std::trunc(ads->SimpleBannerPosition.y))};
+  admob::ShowBanner(GetWorld(), *_bannerView, SimpleBannerIsShowing, place, "Admob Banner", callbackreceived,
+                    "Error On ShowBanner: ");
 }
 
 void AdmobBannerScript::Hide() {
@@ -100,12 +75,7 @@ void AdmobBannerScript::Hide() {
   HideView();
 }
 
-void AdmobBannerScript::HideView() {
-  engine::Guarded([&] { _bannerView->Hide(); },
-                  [&](std::string_view failure) {
-                    admob::ReportError(GetWorld(), "Error On HideBanner: " + std::string(failure));
-                  });
-}
+void AdmobBannerScript::HideView() { admob::HideBanner(GetWorld(), *_bannerView, "Error On HideBanner: "); }
 
 void AdmobBannerScript::Destroy() {
   if (!_bannerView) return;
@@ -115,9 +85,7 @@ void AdmobBannerScript::Destroy() {
 }
 
 void AdmobBannerScript::OnPaidEvent(const engine::Ref<AdmobBannerScript>& self, const device::AdMobAdValue& value) {
-  admob::HandOver(self, [value](AdmobBannerScript& adapter) { adapter.Paid(value); });
-}
-
-void AdmobBannerScript::Paid(const device::AdMobAdValue& value) {
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->BannerAdmobEvent(value, ADID);
+  adapter_kit::HandOver(self, [value](AdmobBannerScript& adapter) {
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->BannerAdmobEvent(value, adapter.ADID);
+  });
 }

@@ -43,9 +43,6 @@ class AdmobBannerScript : public engine::Component {
   static void ClearFlags() { SimpleBannerIsShowing = false; }
 
  private:
-  void Loaded();
-  void FailedToLoad(const device::AdMobLoadError& error);
-  void Paid(const device::AdMobAdValue& value);
   // Hides the view, reporting a failure the SDK raises.
   void HideView();
 };

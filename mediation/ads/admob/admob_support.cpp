@@ -1,15 +1,11 @@
 #include "mediation/ads/admob/admob_support.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <string_view>
 
-#include "mediation/ads/ads_manager.h"
-#include "mediation/common/analytics_manager.h"
 #include "mediation/common/failure_report.h"
-#include "mediation/services/custom_ads_script.h"
 #include "mediation/common/print.h"
-#include "mediation/services/sdk_manager.h"
+#include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
 
 namespace admob {
@@ -18,27 +14,17 @@ device::AdMobSdk* Sdk(const engine::Component& component) {
   return component.GetWorld().GetServices().Get<device::AdMobSdk>();
 }
 
-AdsManager* Ads() {
-  SDKManager* manager = SDKManager::Instance.Get();
-  return manager ? manager->adsManager.Get() : nullptr;
-}
-
-bool ReviewMode() {
-  CustomAdsScript* facade = CustomAdsScript::Instance.Get();
-  return facade && facade->REVIEW_BOOL;
-}
-
 bool LowMemory(const engine::World& world) { return world.Device().system_memory_mb <= 1024; }
-
-float RetryDelay(int32_t failures) { return static_cast<float>(std::pow(2.0, std::min(6, failures))); }
-
-void ReportError(engine::World& world, const std::string& text) {
-  mediation::ReportFailure(world, text);
-}
 
 std::vector<std::string> LoadErrorItems(const std::optional<device::AdMobLoadError>& error) {
   if (!error) return {"", "Response", "", "Code", ""};
   return {error->message, "Response", error->response_info, "Code", Print::Text(int64_t{error->code})};
+}
+
+std::vector<std::string> LoadFailedLine(const char* text, const std::optional<device::AdMobLoadError>& error) {
+  std::vector<std::string> line = {std::string(Print::servercallback), text};
+  for (std::string& item : LoadErrorItems(error)) line.push_back(std::move(item));
+  return line;
 }
 
 std::string Number(double value) {
@@ -49,6 +35,33 @@ std::string Number(double value) {
 
 std::string PositionName(int32_t position) {
   return std::string(device::AdMobAdPositionName(static_cast<device::AdMobAdPosition>(position)));
+}
+
+
+void Forget(std::shared_ptr<device::AdMobFullScreenAd>& held) {
+  if (!held) return;
+  held->Destroy();
+  held = nullptr;
+}
+
+void ShowBanner(engine::World& world, device::AdMobBannerView& view, bool& showing, const BannerPlace& place,
+                const char* name, bool value, const char* error_prefix) {
+  engine::Guarded(
+      [&] {
+        showing = true;
+        if (place.fixed)
+          view.SetPosition(place.fixed->first, place.fixed->second);
+        else
+          view.SetPosition(static_cast<device::AdMobAdPosition>(place.position));
+        view.Show();
+        Print::Message({std::string(Print::adcall), name, Print::Text(value), "Position", PositionName(place.position)});
+      },
+      [&](std::string_view failure) { mediation::ReportFailure(world, error_prefix + std::string(failure)); });
+}
+
+void HideBanner(engine::World& world, device::AdMobBannerView& view, const char* error_prefix) {
+  engine::Guarded([&] { view.Hide(); },
+                  [&](std::string_view failure) { mediation::ReportFailure(world, error_prefix + std::string(failure)); });
 }
 
 }  // namespace admob
