@@ -50,8 +50,12 @@ class AdsManager : public engine::Component, public FullScreenFlag {
   std::string InterstitialPlacement;
   bool CanShowAdNow = false;
   std::string RewardedVideoPlacement;
+  // The game's callback for the rewarded video last handed to a network:
+  // a request puts its callback here only when its advert is shown, so a
+  // request refused or finding nothing loaded leaves the one here alone.
   RewardEvent RewardedVideoCallBack;
   std::string RewardedIntersititialPlacement;
+  // The same for the rewarded interstitial.
   RewardEvent RewardedIntersititialCallBack;
 
   // The start-up advert has been dealt with; never cleared.
@@ -77,8 +81,8 @@ class AdsManager : public engine::Component, public FullScreenFlag {
   void ShowAppOpen();
   void ShowBanners(BannerType bannerType, BannerPosition adPosition, bool BannerOnBottomAndSqaureBannerOnTop);
   void ShowIntersitial(const std::string& placement, InterstitialType type, bool _withtimer, bool _resettimer);
-  // The callback is held until the reward comes; one whose owner is gone by
-  // then is dropped, never called.
+  // The callback is held from the show until the reward comes; one whose
+  // owner is gone by then is dropped, never called.
   void ShowRewardedVideo(const std::string& Placement, engine::OwnedCallback RewardCallBack);
   void ShowRewardedInterstitial(const std::string& Placement, engine::OwnedCallback RewardCallBack);
   void StartRequestTimeOut(const std::string& timerName, int32_t _time, std::function<void()> FinishedCallBack);
@@ -96,7 +100,8 @@ class AdsManager : public engine::Component, public FullScreenFlag {
   // A show that raised: an "Error In" line, written whatever the log switch
   // says; the error event, when an analytics manager exists; and a clearing
   // of IsAdShowing a second later, since the adapter set it before the
-  // network failed and no closed event will ever come to clear it.
+  // network failed and no closed event will ever come to clear it (unless
+  // another advert has taken the screen by then).
   void ShowFailed(std::string_view prefix, std::string_view failure);
   // The app-open advert, as ShowAppOpen and the start-up advert ask for it:
   // what became of the request.

@@ -31,7 +31,7 @@ bool FullScreenLifecycle::Show(bool ready, const Line& shown, const Line& refuse
     if (!refused.empty()) Print::Message(refused);
     return false;
   }
-  FullScreenFlag::IsAdShowing = true;
+  take_ = FullScreenFlag::TakeScreen();
   Print::Message(shown);
   show();
   return true;
@@ -51,7 +51,10 @@ void FullScreenLifecycle::Rewarded(const Line& line, std::function<void()> grant
 }
 
 void FullScreenLifecycle::ReleaseLater() {
-  adapter_.Invoke(kRelease, 1.0f, [this] { Release(); });
+  // The take of now: by the time the second is up, the reward's release
+  // may have let this same adapter show its next advert, which is not this
+  // release's to clear.
+  adapter_.Invoke(kRelease, 1.0f, [take = take_] { FullScreenFlag::ReleaseScreen(take); });
 }
 
 }  // namespace adapter_kit

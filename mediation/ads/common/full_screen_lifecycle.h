@@ -17,9 +17,11 @@
 //   goes up and the load is asked again after adapter_kit::RetryDelay of
 //   it ("Load").
 // - held → on screen (Show): the adapter's advert takes the screen
-//   (FullScreenFlag::IsAdShowing) and is handed to the network.
+//   (FullScreenFlag::TakeScreen) and is handed to the network.
 // - on screen → requested (Ended): a new advert is asked for at once, and
 //   the flag released a second later ("DisableAdsShowingBool").
+// - The release acts only while this adapter's last take is the latest:
+//   an advert shown in that second keeps the screen.
 // A network that never reports the end leaves the adapter on screen and
 // the flag set for the run, as it would on a phone.
 
@@ -88,10 +90,11 @@ class FullScreenLifecycle {
   // though the advert may still be up: its close may never come.
   void Rewarded(const Line& line, std::function<void()> grant);
 
-  // The screen released a second from now.
+  // The screen released a second from now, if this adapter's take of now
+  // is still the latest then.
   void ReleaseLater();
-  // The screen released now.
-  void Release() const { FullScreenFlag::IsAdShowing = false; }
+  // The screen released now, if this adapter's last take still holds it.
+  void Release() const { FullScreenFlag::ReleaseScreen(take_); }
 
  private:
   engine::Component& adapter_;
@@ -99,6 +102,7 @@ class FullScreenLifecycle {
   bool* answered_;
   std::function<void()> load_;
   Rules rules_;
+  FullScreenFlag::Take take_ = 0;
 };
 
 }  // namespace adapter_kit
