@@ -108,8 +108,9 @@ TEST(FullScreenHandover, AnAdvertShownWithinASecondOfTheLastOnesCloseKeepsTheScr
     EXPECT_TRUE(AdsManager::IsAdShowing) << "A's release took B's screen";
     (phone.ads->*r.request)("C", c.Callback());
     const std::string shown = std::string(": shown / ") + r.network;
-    EXPECT_THAT(phone.Requests(), ElementsAre(std::string(r.format) + " A" + shown,
-                                              std::string(r.format) + " B" + shown, std::string(r.format) + " C: busy"));
+    EXPECT_THAT(phone.Requests(),
+                ElementsAre(std::string(r.format) + " A" + shown, std::string(r.format) + " B" + shown,
+                            std::string(r.format) + " C: busy"));
     EXPECT_EQ((phone.ads->*r.callbacks).Count(), 1u) << "C's refusal leaves B's callback";
     phone.Seconds(3);  // B rewarded at 1 s (granted half a second later), closed at 2 s
     EXPECT_EQ(a.calls, 1);
@@ -128,8 +129,9 @@ TEST(FullScreenHandover, ARequestFindingNothingLoadedLeavesTheLastAdvertsCallbac
     // A is closed unearned at 1 s, and the load its close asks for fails,
     // so there is nothing to show until the retry two seconds later.
     phone.platform.AdUser().SetBehaviour(sim::AdUserBehaviour::CloseBeforeReward(1));
-    sim::SimAdNetwork& network = r.networks == AdNetworks::Max ? static_cast<sim::SimAdNetwork&>(phone.platform.Max())
-                                                               : static_cast<sim::SimAdNetwork&>(phone.platform.AdMob());
+    sim::SimAdNetwork& network = r.networks == AdNetworks::Max
+                                     ? static_cast<sim::SimAdNetwork&>(phone.platform.Max())
+                                     : static_cast<sim::SimAdNetwork&>(phone.platform.AdMob());
     network.QueueLoad(r.format, sim::AdLoadOutcome::NoFill(0.1));
     Counter a, b;
     (phone.ads->*r.request)("A", a.Callback());

@@ -1,10 +1,7 @@
 #include "mediation/ads/admob/admob_banner_script.h"
 
-#include <cmath>
-
 #include "mediation/ads/admob/admob_support.h"
 #include "mediation/ads/ads_manager.h"
-#include "mediation/ads/common/back_off.h"
 #include "mediation/ads/common/hand_over.h"
 #include "mediation/common/analytics_manager.h"
 #include "mediation/common/print.h"
@@ -15,6 +12,8 @@ bool AdmobBannerScript::SimpleBannerIsShowing = false;
 
 namespace {
 const engine::AppStatic kClearFlags(&AdmobBannerScript::ClearFlags);
+constexpr admob::BannerTexts kTexts{"Admob Banner", "Admob Banner is not ready",
+                                    "Error On ShowBanner: ", "Error On HideBanner: "};
 }  // namespace
 
 void AdmobBannerScript::Load() {
@@ -30,11 +29,7 @@ void AdmobBannerScript::Load() {
 }
 
 void AdmobBannerScript::OnLoaded(const engine::Ref<AdmobBannerScript>& self) {
-  adapter_kit::HandOver(self, [](AdmobBannerScript& adapter) {
-    Print::Message({std::string(Print::servercallback), "Admob Banner Loaded event received"});
-    adapter.callbackreceived = true;
-    adapter.HideOnLoadedCallback();
-  });
+  adapter_kit::HandOver(self, [](AdmobBannerScript& adapter) { adapter.Answered(std::nullopt); });
 }
 
 void AdmobBannerScript::HideOnLoadedCallback() {
@@ -44,29 +39,19 @@ void AdmobBannerScript::HideOnLoadedCallback() {
   HideView();
 }
 
-void AdmobBannerScript::OnFailedToLoad(const engine::Ref<AdmobBannerScript>& self,
-                                       const device::AdMobLoadError& error) {
-  adapter_kit::HandOver(self, [error](AdmobBannerScript& adapter) {
-    adapter.callbackreceived = true;
-    // The failed view stays until the retry replaces it.
-    adapter_kit::RetryLater(adapter, adapter.bannerRetryAttempt, [&adapter] { adapter.Load(); });
-    Print::Message(admob::LoadFailedLine("Admob Banner Low Failed To Load", error));
-  });
+void AdmobBannerScript::OnFailedToLoad(const engine::Ref<AdmobBannerScript>& self, const device::AdMobLoadError& error) {
+  adapter_kit::HandOver(self, [error](AdmobBannerScript& adapter) { adapter.Answered(error); });
+}
+
+void AdmobBannerScript::Answered(const std::optional<device::AdMobLoadError>& error) {
+  admob::BannerAnswered(*this, bannerRetryAttempt, error, "Admob Banner Loaded event received", "Admob Banner Low Failed To Load", &AdmobBannerScript::HideOnLoadedCallback);
 }
 
 void AdmobBannerScript::Show(int32_t position) {
-  if (AdsManager::InReviewMode() || admob::LowMemory(GetWorld()) || !_bannerView) return;
-  if (SimpleBannerIsShowing) {
-    Print::Message({std::string(Print::adcall), "Admob Banner is not ready"});
-    return;
-  }
-  admob::BannerPlace place{position, std::nullopt};
   AdsManager* ads = AdsManager::Current();
-  if (ads && ads->UseSimpleBannerFixedPosition)
-    place.fixed = {static_cast<int32_t>(std::trunc(ads->SimpleBannerPosition.x)),
-                   static_cast<int32_t>(std::trunc(ads->SimpleBannerPosition.y))};
-  admob::ShowBanner(GetWorld(), *_bannerView, SimpleBannerIsShowing, place, "Admob Banner", callbackreceived,
-                    "Error On ShowBanner: ");
+  const bool fixed = ads && ads->UseSimpleBannerFixedPosition;
+  admob::ShowBanner(GetWorld(), _bannerView.get(), SimpleBannerIsShowing, position,
+                    fixed ? std::optional(ads->SimpleBannerPosition) : std::nullopt, callbackreceived, kTexts);
 }
 
 void AdmobBannerScript::Hide() {
@@ -75,17 +60,13 @@ void AdmobBannerScript::Hide() {
   HideView();
 }
 
-void AdmobBannerScript::HideView() { admob::HideBanner(GetWorld(), *_bannerView, "Error On HideBanner: "); }
+void AdmobBannerScript::HideView() { admob::HideBanner(GetWorld(), *_bannerView, kTexts.hide_error); }
 
-void AdmobBannerScript::Destroy() {
-  if (!_bannerView) return;
-  SimpleBannerIsShowing = false;
-  _bannerView->Destroy();
-  _bannerView = nullptr;
-}
+void AdmobBannerScript::Destroy() { admob::DestroyBanner(_bannerView, SimpleBannerIsShowing); }
 
 void AdmobBannerScript::OnPaidEvent(const engine::Ref<AdmobBannerScript>& self, const device::AdMobAdValue& value) {
   adapter_kit::HandOver(self, [value](AdmobBannerScript& adapter) {
-    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->BannerAdmobEvent(value, adapter.ADID);
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
+      analytics->BannerAdmobEvent(value, adapter.ADID);
   });
 }

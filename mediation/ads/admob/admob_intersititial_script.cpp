@@ -31,7 +31,8 @@ void AdmobIntersititialScript::Loaded(std::shared_ptr<device::AdMobFullScreenAd>
     interstitial = std::move(ad);
     interstitial->SetEvents(admob::EventsFor(engine::Ref<AdmobIntersititialScript>(this)));
   }
-  lifecycle_.LoadAnswered(filled, filled ? FullScreenLifecycle::Line{std::string(Print::servercallback), "Admob Interstitial Loaded event received"}
+  lifecycle_.LoadAnswered(filled, filled ? FullScreenLifecycle::Line{std::string(Print::servercallback),
+                                                                     "Admob Interstitial Loaded event received"}
                                          : admob::LoadFailedLine("Admob Interstitial Low Failed To Load", error));
 }
 

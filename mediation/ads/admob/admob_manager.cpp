@@ -27,7 +27,8 @@ void AdMobManager::InitializeAdmob() {
       [&] {
         // The completion may come on any thread, and after the manager has
         // gone.
-        sdk->Initialize([self] { adapter_kit::HandOver(self, [](AdMobManager& manager) { manager.OnInitialized(); }); });
+        sdk->Initialize(
+            [self] { adapter_kit::HandOver(self, [](AdMobManager& manager) { manager.OnInitialized(); }); });
       },
       [&](std::string_view failure) {
         StartupFlags::AdmobIsInitialized = false;

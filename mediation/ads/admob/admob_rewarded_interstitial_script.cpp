@@ -33,15 +33,19 @@ void AdmobRewardedInterstitialScript::Loaded(std::shared_ptr<device::AdMobFullSc
     rewardedInterstitialAd = std::move(ad);
     rewardedInterstitialAd->SetEvents(admob::EventsFor(engine::Ref<AdmobRewardedInterstitialScript>(this)));
   }
-  lifecycle_.LoadAnswered(filled, filled ? FullScreenLifecycle::Line{std::string(Print::servercallback), "Admob Rewarded Interstitial Video Loaded event received"}
-                                         : admob::LoadFailedLine("Admob Rewarded Interstitial FailedToLoad event received with message", error));
+  lifecycle_.LoadAnswered(
+      filled,
+      filled ? FullScreenLifecycle::Line{std::string(Print::servercallback),
+                                         "Admob Rewarded Interstitial Video Loaded event received"}
+             : admob::LoadFailedLine("Admob Rewarded Interstitial FailedToLoad event received with message", error));
 }
 
 void AdmobRewardedInterstitialScript::Show() {
   if (!rewardedInterstitialAd) return;
   const bool can_show = rewardedInterstitialAd->CanShowAd();
   // Refused without a line.
-  lifecycle_.Show(can_show, {std::string(Print::adcall), "Admob rewarded interstitial", Print::Text(can_show)}, {}, [this] {
+  lifecycle_.Show(can_show, {std::string(Print::adcall), "Admob rewarded interstitial", Print::Text(can_show)}, {},
+                  [this] {
                     const engine::Ref<AdmobRewardedInterstitialScript> self(this);
                     rewardedInterstitialAd->Show(
                         [self](const device::AdMobReward& reward) { OnRewarded(self, reward); });

@@ -50,6 +50,9 @@ class AdmobRewardedInterstitialScript : public engine::Component {
   void Rewarded(const device::AdMobReward& reward);
   void Paid(const device::AdMobAdValue& value);
 
-  adapter_kit::FullScreenLifecycle lifecycle_{*this, rewardedInterstitialRetryAttempt, &callbackreceived, [this] { Load(); },
+  adapter_kit::FullScreenLifecycle lifecycle_{*this,
+                                              rewardedInterstitialRetryAttempt,
+                                              &callbackreceived,
+                                              [this] { Load(); },
                                               {.end = adapter_kit::FullScreenLifecycle::EndOrder::kLoadThenLog}};
 };

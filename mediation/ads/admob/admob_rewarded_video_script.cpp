@@ -33,8 +33,11 @@ void AdmobRewardedVideoScript::Loaded(std::shared_ptr<device::AdMobFullScreenAd>
     rewardBasedVideo = std::move(ad);
     rewardBasedVideo->SetEvents(admob::EventsFor(engine::Ref<AdmobRewardedVideoScript>(this)));
   }
-  lifecycle_.LoadAnswered(filled, filled ? FullScreenLifecycle::Line{std::string(Print::servercallback), "Admob Rewarded Video Loaded event received"}
-                                         : admob::LoadFailedLine("Admob Rewarded Video Low FailedToLoad event received with message", error));
+  lifecycle_.LoadAnswered(
+      filled,
+      filled
+          ? FullScreenLifecycle::Line{std::string(Print::servercallback), "Admob Rewarded Video Loaded event received"}
+          : admob::LoadFailedLine("Admob Rewarded Video Low FailedToLoad event received with message", error));
 }
 
 void AdmobRewardedVideoScript::Show() {

@@ -1,10 +1,7 @@
 #include "mediation/ads/admob/admob_sqaure_banner_script.h"
 
-#include <cmath>
-
 #include "mediation/ads/admob/admob_support.h"
 #include "mediation/ads/ads_manager.h"
-#include "mediation/ads/common/back_off.h"
 #include "mediation/ads/common/hand_over.h"
 #include "mediation/common/analytics_manager.h"
 #include "mediation/common/print.h"
@@ -15,6 +12,8 @@ bool AdmobSqaureBannerScript::SqaureBannerIsShowing = false;
 
 namespace {
 const engine::AppStatic kClearFlags(&AdmobSqaureBannerScript::ClearFlags);
+constexpr admob::BannerTexts kTexts{"Admob Square Banner", "Admob Sqaure Banner is not ready",
+                                    "Error On ShowSquareBanner: ", "Error On HideSquareBanner: "};
 }  // namespace
 
 void AdmobSqaureBannerScript::Load() {
@@ -26,11 +25,7 @@ void AdmobSqaureBannerScript::Load() {
 }
 
 void AdmobSqaureBannerScript::OnLoaded(const engine::Ref<AdmobSqaureBannerScript>& self) {
-  adapter_kit::HandOver(self, [](AdmobSqaureBannerScript& adapter) {
-    Print::Message({std::string(Print::servercallback), "Admob Sqaure Banner Loaded event received"});
-    adapter.callbackreceived = true;
-    adapter.HideOnLoadedCallBack();
-  });
+  adapter_kit::HandOver(self, [](AdmobSqaureBannerScript& adapter) { adapter.Answered(std::nullopt); });
 }
 
 void AdmobSqaureBannerScript::HideOnLoadedCallBack() {
@@ -40,30 +35,21 @@ void AdmobSqaureBannerScript::HideOnLoadedCallBack() {
   HideView();
 }
 
-void AdmobSqaureBannerScript::OnFailedToLoad(const engine::Ref<AdmobSqaureBannerScript>& self,
-                                             const device::AdMobLoadError& error) {
-  adapter_kit::HandOver(self, [error](AdmobSqaureBannerScript& adapter) {
-    adapter.callbackreceived = true;
-    // The failed view stays until the retry replaces it.
-    adapter_kit::RetryLater(adapter, adapter.sqaurebannerRetryAttempt, [&adapter] { adapter.Load(); });
-    Print::Message(admob::LoadFailedLine("Admob Sqaure Banner Low Failed To Load", error));
-  });
+void AdmobSqaureBannerScript::OnFailedToLoad(const engine::Ref<AdmobSqaureBannerScript>& self, const device::AdMobLoadError& error) {
+  adapter_kit::HandOver(self, [error](AdmobSqaureBannerScript& adapter) { adapter.Answered(error); });
+}
+
+void AdmobSqaureBannerScript::Answered(const std::optional<device::AdMobLoadError>& error) {
+  admob::BannerAnswered(*this, sqaurebannerRetryAttempt, error, "Admob Sqaure Banner Loaded event received", "Admob Sqaure Banner Low Failed To Load", &AdmobSqaureBannerScript::HideOnLoadedCallBack);
 }
 
 void AdmobSqaureBannerScript::Show(int32_t position) {
-  if (AdsManager::InReviewMode() || admob::LowMemory(GetWorld()) || !sqaurebannerView) return;
-  if (SqaureBannerIsShowing) {
-    Print::Message({std::string(Print::adcall), "Admob Sqaure Banner is not ready"});
-    return;
-  }
-  admob::BannerPlace place{position, std::nullopt};
   AdsManager* ads = AdsManager::Current();
-  if (ads && ads->UseSqaureBannerFixPosition)
-    place.fixed = {static_cast<int32_t>(std::trunc(ads->SqaureBannerPosition.x)),
-                   static_cast<int32_t>(std::trunc(ads->SqaureBannerPosition.y))};
-  // The line's value has always been whether a view is held, which it is.
-  admob::ShowBanner(GetWorld(), *sqaurebannerView, SqaureBannerIsShowing, place, "Admob Square Banner", true,
-                    "Error On ShowSquareBanner: ");
+  const bool fixed = ads && ads->UseSqaureBannerFixPosition;
+  // The line's value has always been whether a view is held, which it is
+  // whenever the line is written.
+  admob::ShowBanner(GetWorld(), sqaurebannerView.get(), SqaureBannerIsShowing, position,
+                    fixed ? std::optional(ads->SqaureBannerPosition) : std::nullopt, true, kTexts);
 }
 
 void AdmobSqaureBannerScript::Hide() {
@@ -73,15 +59,10 @@ void AdmobSqaureBannerScript::Hide() {
 }
 
 void AdmobSqaureBannerScript::HideView() {
-  admob::HideBanner(GetWorld(), *sqaurebannerView, "Error On HideSquareBanner: ");
+  admob::HideBanner(GetWorld(), *sqaurebannerView, kTexts.hide_error);
 }
 
-void AdmobSqaureBannerScript::Detroy() {
-  if (!sqaurebannerView) return;
-  SqaureBannerIsShowing = false;
-  sqaurebannerView->Destroy();
-  sqaurebannerView = nullptr;
-}
+void AdmobSqaureBannerScript::Detroy() { admob::DestroyBanner(sqaurebannerView, SqaureBannerIsShowing); }
 
 void AdmobSqaureBannerScript::OnPaidEvent(const engine::Ref<AdmobSqaureBannerScript>& self,
                                           const device::AdMobAdValue& value) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/device/admob_sdk.h"
@@ -36,5 +37,6 @@ class AdmobSqaureBannerScript : public engine::Component {
   static void ClearFlags() { SqaureBannerIsShowing = false; }
 
  private:
+  void Answered(const std::optional<device::AdMobLoadError>& error);
   void HideView();
 };

@@ -1,8 +1,10 @@
 #include "mediation/ads/admob/admob_support.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
+#include "mediation/ads/ads_manager.h"
 #include "mediation/common/failure_report.h"
 #include "mediation/common/print.h"
 #include "platform/engine/guarded.h"
@@ -44,24 +46,38 @@ void Forget(std::shared_ptr<device::AdMobFullScreenAd>& held) {
   held = nullptr;
 }
 
-void ShowBanner(engine::World& world, device::AdMobBannerView& view, bool& showing, const BannerPlace& place,
-                const char* name, bool value, const char* error_prefix) {
+void ShowBanner(engine::World& world, device::AdMobBannerView* view, bool& showing, int32_t position,
+                std::optional<engine::Vec2> fixed, bool value, const BannerTexts& texts) {
+  if (AdsManager::InReviewMode() || LowMemory(world) || !view) return;
+  if (showing) {
+    Print::Message({std::string(Print::adcall), texts.not_ready});
+    return;
+  }
   engine::Guarded(
       [&] {
         showing = true;
-        if (place.fixed)
-          view.SetPosition(place.fixed->first, place.fixed->second);
+        if (fixed)
+          view->SetPosition(static_cast<int32_t>(std::trunc(fixed->x)), static_cast<int32_t>(std::trunc(fixed->y)));
         else
-          view.SetPosition(static_cast<device::AdMobAdPosition>(place.position));
-        view.Show();
-        Print::Message({std::string(Print::adcall), name, Print::Text(value), "Position", PositionName(place.position)});
+          view->SetPosition(static_cast<device::AdMobAdPosition>(position));
+        view->Show();
+        Print::Message(
+            {std::string(Print::adcall), texts.name, Print::Text(value), "Position", PositionName(position)});
       },
-      [&](std::string_view failure) { mediation::ReportFailure(world, error_prefix + std::string(failure)); });
+      [&](std::string_view failure) { mediation::ReportFailure(world, texts.show_error + std::string(failure)); });
+}
+
+void DestroyBanner(std::shared_ptr<device::AdMobBannerView>& view, bool& showing) {
+  if (!view) return;
+  showing = false;
+  view->Destroy();
+  view = nullptr;
 }
 
 void HideBanner(engine::World& world, device::AdMobBannerView& view, const char* error_prefix) {
-  engine::Guarded([&] { view.Hide(); },
-                  [&](std::string_view failure) { mediation::ReportFailure(world, error_prefix + std::string(failure)); });
+  engine::Guarded(
+      [&] { view.Hide(); },
+      [&](std::string_view failure) { mediation::ReportFailure(world, error_prefix + std::string(failure)); });
 }
 
 }  // namespace admob

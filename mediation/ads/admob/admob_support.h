@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "mediation/ads/common/back_off.h"
+#include "mediation/common/print.h"
 #include "platform/device/admob_sdk.h"
+#include "platform/engine/math.h"
 #include "platform/engine/scene_object.h"
 
 namespace engine {
@@ -92,21 +95,47 @@ bool RequestBanner(Adapter& adapter, std::shared_ptr<device::AdMobBannerView>& v
   return true;
 }
 
-// Where a banner goes: the ads manager's fixed place when it asks for one,
-// otherwise the position code.
-struct BannerPlace {
-  int32_t position = 0;
-  std::optional<std::pair<int32_t, int32_t>> fixed;
+// A banner's load answer, on the main thread: the adapter's
+// `callbackreceived` set; after a load, `loaded` logged and the banner
+// hidden (`hide_on_loaded`); after a failure, the load asked again after
+// the back-off and `failed` logged with the error. The failed view stays
+// until the retry replaces it.
+template <class Adapter>
+void BannerAnswered(Adapter& adapter, int32_t& failures, const std::optional<device::AdMobLoadError>& error,
+                    const char* loaded, const char* failed, void (Adapter::*hide_on_loaded)()) {
+  if (!error) Print::Message({std::string(Print::servercallback), loaded});
+  adapter.callbackreceived = true;
+  if (!error) {
+    (adapter.*hide_on_loaded)();
+    return;
+  }
+  adapter_kit::RetryLater(adapter, failures, [&adapter] { adapter.Load(); });
+  Print::Message(LoadFailedLine(failed, error));
+}
+
+// A banner kind's texts: its name in the shown line, the line while it is
+// up already, and the prefixes of a failed show and a failed hide.
+struct BannerTexts {
+  const char* name;
+  const char* not_ready;
+  const char* show_error;
+  const char* hide_error;
 };
 
-// Shows the view at `place` and marks it shown, then logs `name`, `value`
-// and the position; a failure the SDK raises is reported as `error_prefix`
-// and its text.
-void ShowBanner(engine::World& world, device::AdMobBannerView& view, bool& showing, const BannerPlace& place,
-                const char* name, bool value, const char* error_prefix);
+// Shows the view at the position code, or at `fixed` (truncated to whole
+// pixels) when the ads manager asks for a fixed place, and marks it shown;
+// logs the kind's name, `value` and the position. Nothing in review mode,
+// on a phone of 1024 MB or less or without a view; the "not ready" line
+// while it is up. A failure the SDK raises is reported under the kind's
+// prefix.
+void ShowBanner(engine::World& world, device::AdMobBannerView* view, bool& showing, int32_t position,
+                std::optional<engine::Vec2> fixed, bool value, const BannerTexts& texts);
 
 // Hides the view; a failure the SDK raises is reported as `error_prefix`
 // and its text.
 void HideBanner(engine::World& world, device::AdMobBannerView& view, const char* error_prefix);
+
+// The view destroyed and forgotten, and no longer shown.
+void DestroyBanner(std::shared_ptr<device::AdMobBannerView>& view, bool& showing);
 
 }  // namespace admob

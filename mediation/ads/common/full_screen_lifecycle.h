@@ -5,13 +5,12 @@
 // Each format's class keeps its own tests before a show, its own log texts
 // and its own reward callbacks; this keeps the steps and their timing.
 //
-//   empty ──Load──> requested ──answer──> held ──Show──> on screen
-//                     ^   │                                │
-//                     │   └─LoadAnswered─> waiting           ├─Rewarded (reward due in 0.5 s;
-//                     │                    │               │  flag released in 1 s, still on screen)
-//                     │<───back-off: Load──┘               │
-//                     └─────────────────────────Ended <────┘ (closed or failed to show;
-//                                                            flag released in 1 s)
+//   empty     --Load-->                         requested
+//   requested --LoadAnswered(filled)-->         held
+//   requested --LoadAnswered(failed)-->         waiting --back-off, Load--> requested
+//   held      --Show-->                         on screen
+//   on screen --Rewarded-->                     on screen (grant in 0.5 s, flag released in 1 s)
+//   on screen --Ended (closed, failed to show)--> requested (flag released in 1 s)
 //
 // - requested → held or waiting (LoadAnswered): after a failure the count
 //   goes up and the load is asked again after adapter_kit::RetryDelay of

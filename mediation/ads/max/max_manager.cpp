@@ -37,7 +37,8 @@ void MaxManager::InitializeMaxMediation() {
   if (!sdk) return;
   const engine::Ref<MaxManager> self(*this);
   sdk->AddSdkInitializedHandler([self](const device::MaxSdkConfiguration& configuration) {
-    adapter_kit::HandOver(self, [configuration](MaxManager& manager) { manager.OnSdkInitializedCallBack(configuration); });
+    adapter_kit::HandOver(self,
+                          [configuration](MaxManager& manager) { manager.OnSdkInitializedCallBack(configuration); });
   });
   engine::Guarded(
       [&] {

@@ -42,8 +42,9 @@ void MaxRewardedVideoScript::OnLoaded(const std::string& /*ad_unit*/, const devi
 }
 
 void MaxRewardedVideoScript::OnFailed(const std::string& /*ad_unit*/, const device::MaxErrorInfo& error) {
-  lifecycle_.LoadAnswered(false, {std::string(Print::servercallback), "MAX Rewarded Video failed to load with error code",
-                                  std::string(device::MaxErrorCodeName(error.code))});
+  lifecycle_.LoadAnswered(false,
+                          {std::string(Print::servercallback), "MAX Rewarded Video failed to load with error code",
+                           std::string(device::MaxErrorCodeName(error.code))});
 }
 
 void MaxRewardedVideoScript::OnReceivedReward(const std::string& /*ad_unit*/, const device::MaxReward& /*reward*/,

@@ -38,7 +38,8 @@ void MaxSqaureBannerScript::Show(int32_t position) {
   AdsManager* ads = AdsManager::Current();
   const bool fixed = ads && ads->UseSqaureBannerFixPosition;
   max_adapter::ShowBanner(*this, max_adapter::kMRec, ADID, SqaureBannerIsShowing, isloaded, position,
-                          fixed ? std::optional<engine::Vec2>(ads->SqaureBannerPosition) : std::nullopt, "MAX SqaureBanner");
+                          fixed ? std::optional<engine::Vec2>(ads->SqaureBannerPosition) : std::nullopt,
+                          "MAX SqaureBanner");
 }
 
 void MaxSqaureBannerScript::Hide() { max_adapter::HideBanner(*this, max_adapter::kMRec, ADID, SqaureBannerIsShowing); }
