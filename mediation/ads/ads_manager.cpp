@@ -19,7 +19,6 @@
 #include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
 
-bool AdsManager::IsAdShowing = false;
 bool AdsManager::IsSplashAdShown = false;
 
 namespace {
@@ -58,6 +57,14 @@ void TraceRequest(engine::World& world, const Note& note) {
   world.Trace(trace::kAdRequest, std::span<const engine::TraceField>(fields.data(), n));
 }
 
+// The callback of the advert about to be handed to a network, in place of
+// the last one's: that advert has ended, or has been rewarded, or no other
+// could be shown now.
+void Attach(RewardEvent& callbacks, engine::OwnedCallback callback) {
+  callbacks.RemoveAllListeners();
+  callbacks.AddListener(std::move(callback));
+}
+
 // The network's show call, guarded: the failure's text when it raised.
 template <class Show>
 std::optional<std::string> Raised(Show&& show) {
@@ -69,6 +76,16 @@ std::optional<std::string> Raised(Show&& show) {
 }  // namespace
 
 void AdsManager::ClearFlags() { IsAdShowing = IsSplashAdShown = false; }
+
+AdsManager* AdsManager::Current() {
+  SDKManager* manager = SDKManager::Instance.Get();
+  return manager ? manager->adsManager.Get() : nullptr;
+}
+
+bool AdsManager::InReviewMode() {
+  const CustomAdsScript* ads = CustomAdsScript::Instance.Get();
+  return ads && ads->REVIEW_BOOL;
+}
 
 void AdsManager::Update() {
   // Not clamped: below zero it keeps counting, and only this update turns
@@ -87,10 +104,7 @@ bool AdsManager::IsDeviceAbove2GB() const { return DeviceAbove2GB && GetWorld().
 
 bool AdsManager::IsAdsAreRemovedOrReviewboolEnabled() const { return IsAdsRemoved() || IsReviewboolEnabled(); }
 
-bool AdsManager::IsReviewboolEnabled() const {
-  const CustomAdsScript* ads = CustomAdsScript::Instance.Get();
-  return ads && ads->REVIEW_BOOL;
-}
+bool AdsManager::IsReviewboolEnabled() const { return InReviewMode(); }
 
 bool AdsManager::IsSplashInterstitialLoaded() const {
   return AdmobManager && AdmobManager->IsSplashInterstitialLoaded();
@@ -218,7 +232,7 @@ void AdsManager::HideSqaureBanner() {
 void AdsManager::ShowFailed(std::string_view prefix, std::string_view failure) {
   const std::string text = std::string(prefix) + std::string(failure);
   mediation::ReportFailure(GetWorld(), text);
-  Invoke("DisableAdsShowingBool", 1.0f, [] { IsAdShowing = false; });
+  Invoke("DisableAdsShowingBool", 1.0f, [take = LatestTake()] { ReleaseScreen(take); });
 }
 
 void AdsManager::ShowIntersitial(const std::string& placement, InterstitialType type, bool _withtimer,
@@ -267,8 +281,6 @@ void AdsManager::ShowRewardedVideo(const std::string& Placement, engine::OwnedCa
     TraceRequest(world, {ad::kRewarded, Placement, refused});
     return;
   }
-  RewardedVideoCallBack.RemoveAllListeners();
-  RewardedVideoCallBack.AddListener(std::move(RewardCallBack));
   RewardedVideoPlacement = Placement;
   Print::Message({std::string(Print::adcall), "Video Placement", Placement});
 
@@ -279,11 +291,11 @@ void AdsManager::ShowRewardedVideo(const std::string& Placement, engine::OwnedCa
   else if (AdmobManager && AdmobManager->IsVideoLoaded())
     network = ad::kAdMob;
   if (network.empty()) {
-    RewardedVideoCallBack.RemoveAllListeners();
     SDKManager::ShowToast(kNoVideoToast);
     TraceRequest(world, {ad::kRewarded, Placement, trace::kNothingLoaded});
     return;
   }
+  Attach(RewardedVideoCallBack, std::move(RewardCallBack));
   const bool max = network == ad::kMax;
   std::optional<std::string> failure = Raised([&] {
     if (max)
@@ -301,17 +313,15 @@ void AdsManager::ShowRewardedInterstitial(const std::string& Placement, engine::
     TraceRequest(world, {ad::kRewardedInterstitial, Placement, refused});
     return;
   }
-  RewardedIntersititialCallBack.RemoveAllListeners();
-  RewardedIntersititialCallBack.AddListener(std::move(RewardCallBack));
   RewardedIntersititialPlacement = Placement;
   Print::Message({std::string(Print::adcall), "RewardedInterstitial Placement", Placement});
 
   // AdMob only, and silently dropped when it has none.
   if (!IsRewardedInterstitialLoaded()) {
-    RewardedIntersititialCallBack.RemoveAllListeners();
     TraceRequest(world, {ad::kRewardedInterstitial, Placement, trace::kNothingLoaded});
     return;
   }
+  Attach(RewardedIntersititialCallBack, std::move(RewardCallBack));
   std::optional<std::string> failure = Raised([&] { AdmobManager->ShowRewardedInterstitial(); });
   if (failure) ShowFailed(kShowRewardedInterstitialError, *failure);
   TraceRequest(world,

@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "mediation/ads/common/full_screen_flag.h"
+#include "mediation/ads/common/reward_event.h"
 #include "mediation/common/ads_types.h"
-#include "mediation/ads/reward_event.h"
 #include "platform/engine/math.h"
 #include "platform/engine/owned_callback.h"
 #include "platform/engine/scene_object.h"
@@ -20,9 +21,18 @@ class MaxManager;
 // network: the facade forwards the game's requests here, the rules below
 // refuse or pass them, and the network adapters do the showing. It lives on
 // the mediation root, reached through SDKManager::Instance->adsManager.
-class AdsManager : public engine::Component {
+// `IsAdShowing`, the full-screen advert on screen, is FullScreenFlag's: the
+// adapters' lifecycle keeps it below this floor.
+class AdsManager : public engine::Component, public FullScreenFlag {
  public:
   void Update() override;
+
+  // The ads manager of the SDK manager, or null when either is missing:
+  // how the adapters reach it, and the one place of this floor that knows
+  // the way.
+  static AdsManager* Current();
+  // Review mode as the facade has it (false without a facade).
+  static bool InReviewMode();
 
   // ---- scene data; the code never sets these
   engine::Ref<MaxManager> maxAds;
@@ -40,13 +50,14 @@ class AdsManager : public engine::Component {
   std::string InterstitialPlacement;
   bool CanShowAdNow = false;
   std::string RewardedVideoPlacement;
+  // The game's callback for the rewarded video last handed to a network:
+  // a request puts its callback here only when its advert is shown, so a
+  // request refused or finding nothing loaded leaves the one here alone.
   RewardEvent RewardedVideoCallBack;
   std::string RewardedIntersititialPlacement;
+  // The same for the rewarded interstitial.
   RewardEvent RewardedIntersititialCallBack;
 
-  // A full-screen advert is on screen; cleared one second after its
-  // closed, failed-to-show or reward event.
-  static bool IsAdShowing;
   // The start-up advert has been dealt with; never cleared.
   static bool IsSplashAdShown;
 
@@ -70,8 +81,8 @@ class AdsManager : public engine::Component {
   void ShowAppOpen();
   void ShowBanners(BannerType bannerType, BannerPosition adPosition, bool BannerOnBottomAndSqaureBannerOnTop);
   void ShowIntersitial(const std::string& placement, InterstitialType type, bool _withtimer, bool _resettimer);
-  // The callback is held until the reward comes; one whose owner is gone by
-  // then is dropped, never called.
+  // The callback is held from the show until the reward comes; one whose
+  // owner is gone by then is dropped, never called.
   void ShowRewardedVideo(const std::string& Placement, engine::OwnedCallback RewardCallBack);
   void ShowRewardedInterstitial(const std::string& Placement, engine::OwnedCallback RewardCallBack);
   void StartRequestTimeOut(const std::string& timerName, int32_t _time, std::function<void()> FinishedCallBack);
@@ -89,7 +100,8 @@ class AdsManager : public engine::Component {
   // A show that raised: an "Error In" line, written whatever the log switch
   // says; the error event, when an analytics manager exists; and a clearing
   // of IsAdShowing a second later, since the adapter set it before the
-  // network failed and no closed event will ever come to clear it.
+  // network failed and no closed event will ever come to clear it (unless
+  // another advert has taken the screen by then).
   void ShowFailed(std::string_view prefix, std::string_view failure);
   // The app-open advert, as ShowAppOpen and the start-up advert ask for it:
   // what became of the request.

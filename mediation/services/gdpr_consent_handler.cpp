@@ -4,9 +4,9 @@
 #include <cctype>
 #include <utility>
 
+#include "mediation/ads/common/hand_over.h"
 #include "mediation/common/analytics_manager.h"
 #include "mediation/common/failure_report.h"
-#include "mediation/common/thread_dispatcher.h"
 #include "mediation/services/consent_decision.h"
 #include "mediation/services/plugins_initializer_script.h"
 #include "mediation/common/print.h"
@@ -76,9 +76,7 @@ void GDPRConsentHandler::GetGDPRStatus() {
   if (device::ConsentForm* service = Service()) {
     engine::Ref<GDPRConsentHandler> self(this);
     service->RequestInfoUpdate(parameters, [self](const device::ConsentError& error) {
-      ThreadDispatcher::Enqueue([self, error] {
-        if (GDPRConsentHandler* handler = self.Get()) handler->OnConsentInfoUpdated(error);
-      });
+      adapter_kit::HandOver(self, [error](GDPRConsentHandler& handler) { handler.OnConsentInfoUpdated(error); });
     });
   }
   if (!testing) Log({"Update"});
@@ -115,9 +113,8 @@ void GDPRConsentHandler::LoadConsentForm() {
   if (!service) return;
   engine::Ref<GDPRConsentHandler> self(this);
   service->LoadForm([self](std::optional<device::LoadedConsentForm> form, const device::ConsentError& error) {
-    ThreadDispatcher::Enqueue([self, form, error] {
-      if (GDPRConsentHandler* handler = self.Get()) handler->OnLoadConsentForm(form, error);
-    });
+    adapter_kit::HandOver(self,
+                          [form, error](GDPRConsentHandler& handler) { handler.OnLoadConsentForm(form, error); });
   });
 }
 
@@ -137,9 +134,7 @@ void GDPRConsentHandler::OnLoadConsentForm(std::optional<device::LoadedConsentFo
     DialogueWasLoadedAndShown = true;
     engine::Ref<GDPRConsentHandler> self(this);
     service->Show(*_consentForm, [self](const device::ConsentError& shown) {
-      ThreadDispatcher::Enqueue([self, shown] {
-        if (GDPRConsentHandler* handler = self.Get()) handler->OnShowForm(shown);
-      });
+      adapter_kit::HandOver(self, [shown](GDPRConsentHandler& handler) { handler.OnShowForm(shown); });
     });
     return;
   }

@@ -83,10 +83,18 @@ TEST(AdMobReward, TheCallbackRunsHalfASecondAfterTheRewardTheFlagClearsASecondAf
     phone.Drain();
     EXPECT_EQ(phone.sdk.PendingOf(r.format), 1) << "the next advert is asked for at the close";
     EXPECT_TRUE(r.adapter(phone).IsInvoking("DisableAdsShowingBool"));
-    AdsManager::IsAdShowing = true;  // as if the next advert were up
     phone.Advance(1.1);
     EXPECT_FALSE(AdsManager::IsAdShowing);
     EXPECT_EQ(rewards, 1);
+
+    // The same again with the next advert taking the screen within that
+    // second: the close's clearing is not for it.
+    ad = OnScreen(phone, r, std::function<void()>([] {}));
+    ad->Close();
+    phone.Drain();
+    FullScreenFlag::TakeScreen();  // the next advert, from another adapter
+    phone.Advance(1.1);
+    EXPECT_TRUE(AdsManager::IsAdShowing);
   }
 }
 

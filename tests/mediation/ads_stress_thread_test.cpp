@@ -6,12 +6,19 @@
 // destroyed in the middle of a cycle. The dice are seeded, so a run can be
 // played again: set ARMORY_STRESS_SEED to replay another one.
 //
+// Now and then a cycle ends early, as soon as the screen is free again
+// (a second after the reward) while the clearing of IsAdShowing due a
+// second after the close is still to come, so that the next advert is shown
+// before it; and now and then a request comes while an advert is up.
+//
 // What must hold throughout: a reward callback runs at most once and never
 // after its owner has gone, and exactly once when its owner stayed, its
-// adapter stayed and the network reported the reward; nothing of an
-// adapter runs after it has gone; every action handed to the main thread
-// is run; and IsAdShowing is left set only by an advert whose network never
-// said it was closed or failed, or whose adapter went before it could hear.
+// adapter stayed and the network reported the reward; a request while an
+// advert is up is refused as busy, and neither takes nor empties the
+// shown advert's callback; nothing of an adapter runs after it has gone;
+// every action handed to the main thread is run; and IsAdShowing is left
+// set only by an advert whose network never said it was closed or failed,
+// or whose adapter went before it could hear.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -229,6 +236,8 @@ struct Totals {
   int reloads_with_advert_up = 0;
   int owners_gone_before_request = 0;
   int refused_while_busy = 0;
+  int requests_while_up = 0;
+  int cycles_begun_within_a_second_of_a_close = 0;
   int adapters_destroyed = 0;
   int worlds_left_showing = 0;
   int display_failures = 0;
@@ -355,6 +364,20 @@ class StressWorld {
       gone_at_[target] = phone_.world.FrameCount();
       for (const std::string& n : targets_[static_cast<size_t>(target)].needles) sink_.dead_needles.push_back(n);
     }
+  }
+
+  // A reward still to be given (the next advert's request must not be
+  // what it finds).
+  bool RewardPending() const {
+    for (const engine::Ref<engine::Component>& c : full_screen_)
+      if (const engine::Component* live = c.Get())
+        if (live->IsInvoking("GiveReward")) return true;
+    return false;
+  }
+
+  // The reward callbacks held for the rewarded formats.
+  size_t HeldCallbacks() const {
+    return phone_.ads->RewardedVideoCallBack.Count() + phone_.ads->RewardedIntersititialCallBack.Count();
   }
 
   // The adapters' delayed steps of this cycle's advert are all done.
@@ -502,9 +525,37 @@ class StressWorld {
       destroy_at = plan_.destroy_while_up ? -1 : dice_.Below(int(1.0 * kFps));
     }
 
+    // Whether this cycle ends as soon as the screen is free, and whether a
+    // request comes while its advert is up, this many frames after it came.
+    const bool hand_over_early = dice_.Chance(0.4);
+    bool probe_while_up = dice_.Chance(0.4) && never_close_on_.empty();
+    const int probe_after = dice_.Below(6);
+    const std::string first_key = Key(first.network, first.format);
+    int up_frames = 0;
+    if (began_after_close_) ++totals_.cycles_begun_within_a_second_of_a_close;
+    began_after_close_ = false;
+
     bool owner_kept = true, reloaded = false, settled = false;
     const double start = phone_.world.Time();
     for (int frame = 0; phone_.world.Time() - start < kCycleCap; ++frame) {
+      if (phone_.platform.AdUser().OnScreen()) ++up_frames;
+      if (probe_while_up && first.outcome == "shown" && up_frames > probe_after &&
+          phone_.platform.AdUser().OnScreen()) {
+        probe_while_up = false;
+        auto probe = std::make_shared<RewardRecord>();
+        records_.push_back(probe);
+        engine::Ref<RewardOwner> probe_owner = MakeOwner(probe);
+        const size_t held = HeldCallbacks();
+        const size_t before = sink_.requests.size();
+        Ask(dice_.Chance(0.5) ? Request::kRewardedVideo : Request::kRewardedInterstitial,
+            CallbackOf(*probe_owner, probe));
+        if (sink_.requests.size() == before + 1) {
+          EXPECT_EQ(sink_.requests.back().outcome, "busy") << "a request while " << first_key << " is up";
+        }
+        EXPECT_EQ(HeldCallbacks(), held) << "a refused request touched the callbacks";
+        probe->expected = 0;
+        ++totals_.requests_while_up;
+      }
       if (frame == owner_goes_at && owner.Get()) {
         phone_.world.Destroy(owner->Object());
         owner_kept = false;
@@ -524,6 +575,16 @@ class StressWorld {
       NoteDestroyed();
       if (!AdsManager::IsAdShowing && !phone_.platform.AdUser().OnScreen() && NothingPending()) {
         settled = true;
+        break;
+      }
+      if (hand_over_early && !AdsManager::IsAdShowing && !phone_.platform.AdUser().OnScreen() && !RewardPending() &&
+          destroying_.empty()) {
+        // The advert's clearing of IsAdShowing is still due: the next
+        // cycle's advert comes before it. (Not once an adapter has been
+        // destroyed: its clearing may be gone with it, which the cycle
+        // that destroyed it must be the one to see.)
+        settled = true;
+        began_after_close_ = true;
         break;
       }
     }
@@ -666,6 +727,7 @@ class StressWorld {
   std::map<std::string, int> spoiled_;
   std::vector<std::shared_ptr<RewardRecord>> records_;
   std::string never_close_on_;
+  bool began_after_close_ = false;
 };
 
 TEST(AdsStressThreads, TenThousandAdvertCyclesOnBothNetworksKeepEveryRule) {
@@ -687,6 +749,8 @@ TEST(AdsStressThreads, TenThousandAdvertCyclesOnBothNetworksKeepEveryRule) {
       {"owners gone during the cycle", totals.callbacks_with_owner_gone_early},
       {"scene loads with an advert up", totals.reloads_with_advert_up},
       {"second requests refused as busy", totals.refused_while_busy},
+      {"requests while an advert was up", totals.requests_while_up},
+      {"cycles begun within a second of a close", totals.cycles_begun_within_a_second_of_a_close},
       {"display failures", totals.display_failures},
       {"raised shows queued", totals.raised_shows},
       {"adapters or networks destroyed", totals.adapters_destroyed},
@@ -707,6 +771,8 @@ TEST(AdsStressThreads, TenThousandAdvertCyclesOnBothNetworksKeepEveryRule) {
   EXPECT_GE(totals.callbacks_with_owner_gone_early, 100);
   EXPECT_GE(totals.reloads_with_advert_up, 50);
   EXPECT_GE(totals.refused_while_busy, 20);
+  EXPECT_GE(totals.requests_while_up, 200);
+  EXPECT_GE(totals.cycles_begun_within_a_second_of_a_close, 200);
   EXPECT_GE(totals.display_failures, 20);
   EXPECT_GE(totals.adapters_destroyed, 5);
   EXPECT_GE(totals.worlds_left_showing, 3);

@@ -233,7 +233,7 @@ TEST(MaxRewardedVideo, TheRewardComesHalfASecondAfterItsEventAndTheFlagClearsAtO
   EXPECT_FALSE(AdsManager::IsAdShowing) << "cleared a second after the reward, the advert still up";
 
   // The hide asks for the next advert and clears the flag a second later
-  // again, whoever set it in between.
+  // again, while no other advert has taken the screen since this one.
   rig.sdk.ClearCalls();
   rig.sdk.FireHidden(device::MaxAdFormat::Rewarded, kRewardedUnit);
   rig.Frames(1);
@@ -244,6 +244,14 @@ TEST(MaxRewardedVideo, TheRewardComesHalfASecondAfterItsEventAndTheFlagClearsAtO
   rig.Frames(1);
   EXPECT_FALSE(AdsManager::IsAdShowing);
   EXPECT_EQ(rewards, 1);
+
+  // One that has keeps it: the interstitial shown in that second.
+  rig.sdk.FireHidden(device::MaxAdFormat::Rewarded, kRewardedUnit);
+  rig.Frames(1);
+  rig.sdk.SetReady(kInterstitialUnit, true);
+  rig.max->ShowInterstitial();
+  rig.Seconds(1.5);
+  EXPECT_TRUE(AdsManager::IsAdShowing);
 }
 
 TEST(MaxRewardedVideo, ARepeatedRewardEventGivesOneReward) {

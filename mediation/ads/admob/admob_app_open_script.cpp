@@ -2,32 +2,27 @@
 
 #include "mediation/ads/admob/admob_support.h"
 #include "mediation/ads/ads_manager.h"
+#include "mediation/ads/common/hand_over.h"
 #include "mediation/common/analytics_manager.h"
-#include "mediation/common/startup_flags.h"
+#include "mediation/common/failure_report.h"
 #include "mediation/common/print.h"
+#include "mediation/common/startup_flags.h"
 #include "platform/engine/guarded.h"
 #include "platform/engine/world.h"
 
+using adapter_kit::FullScreenLifecycle;
+
 void AdmobAppOpenScript::Load() {
   if (!StartupFlags::AdmobIsInitialized) return;
-  if (request_appOpenAd) {
-    request_appOpenAd->Destroy();
-    request_appOpenAd = nullptr;
-  }
+  admob::Forget(request_appOpenAd);
   Print::Message({std::string(Print::adcall), "Admob AppOpen Starting loading appopen ad"});
-  device::AdMobSdk* sdk = admob::Sdk(*this);
-  if (!sdk) return;
-  const engine::Ref<AdmobAppOpenScript> self(this);
-  sdk->Load(device::AdMobFormat::AppOpen, ADID,
-            [self](std::shared_ptr<device::AdMobFullScreenAd> ad, std::optional<device::AdMobLoadError> error) {
-              OnLoaded(self, std::move(ad), std::move(error));
-            });
+  admob::Request(*this, device::AdMobFormat::AppOpen);
 }
 
 void AdmobAppOpenScript::OnLoaded(const engine::Ref<AdmobAppOpenScript>& self,
                                   std::shared_ptr<device::AdMobFullScreenAd> ad,
                                   std::optional<device::AdMobLoadError> error) {
-  admob::HandOver(self, [ad = std::move(ad), error = std::move(error)](AdmobAppOpenScript& adapter) {
+  adapter_kit::HandOver(self, [ad = std::move(ad), error = std::move(error)](AdmobAppOpenScript& adapter) {
     adapter.Loaded(ad, error);
   });
 }
@@ -35,8 +30,7 @@ void AdmobAppOpenScript::OnLoaded(const engine::Ref<AdmobAppOpenScript>& self,
 void AdmobAppOpenScript::Loaded(std::shared_ptr<device::AdMobFullScreenAd> ad,
                                 const std::optional<device::AdMobLoadError>& error) {
   if (error || !ad) {
-    ++appopenRetryAttempt;
-    Invoke("Load", admob::RetryDelay(appopenRetryAttempt), [this] { Load(); });
+    lifecycle_.LoadAnswered(false, {});
     if (!ad) Print::Message({std::string(Print::servercallback), "Admob AppOpen ad is null"});
     if (error) Print::Message({std::string(Print::servercallback), "Admob AppOpen error is not null", error->message});
     return;
@@ -49,7 +43,7 @@ void AdmobAppOpenScript::Loaded(std::shared_ptr<device::AdMobFullScreenAd> ad,
   events.opened = [self] { OnOpennedEvent(self); };
   events.paid = [self](const device::AdMobAdValue& value) { OnPaidEvent(self, value); };
   request_appOpenAd->SetEvents(std::move(events));
-  Print::Message({std::string(Print::servercallback), "Admob AppOpen Loaded"});
+  lifecycle_.LoadAnswered(true, {std::string(Print::servercallback), "Admob AppOpen Loaded"});
   loadTime = GetWorld().UtcNow();
 }
 
@@ -59,51 +53,50 @@ bool AdmobAppOpenScript::IsAdAvailable() const {
 
 void AdmobAppOpenScript::Show() {
   const bool available = IsAdAvailable();
-  if (!available || AdsManager::IsAdShowing) {
-    Print::Message({std::string(Print::adcall), "Admob AppOpen not available", "IsAdAvailable",
-                    Print::Text(available), "isShowingAd", Print::Text(AdsManager::IsAdShowing)});
-    return;
-  }
-  Print::Message({std::string(Print::adcall), "Admob AppOpen shown"});
-  AdsManager::IsAdShowing = true;
-  engine::Guarded([&] { request_appOpenAd->Show(); },
-                  [&](std::string_view failure) {
-                    admob::ReportError(GetWorld(), "Error On ShowOpenAd: " + std::string(failure));
-                    // No advert came up, so none will report its end: the
-                    // flag is cleared as after a reported failed display.
-                    Invoke("DisableAdsShowingBool", 1.0f, [this] { DisableAdsShowingBool(); });
+  const bool showing = AdsManager::IsAdShowing;
+  lifecycle_.Show(available, {std::string(Print::adcall), "Admob AppOpen shown"},
+                  {std::string(Print::adcall), "Admob AppOpen not available", "IsAdAvailable", Print::Text(available),
+                   "isShowingAd", Print::Text(showing)},
+                  [this] {
+                    engine::Guarded([&] { request_appOpenAd->Show(); },
+                                    [&](std::string_view failure) {
+                                      mediation::ReportFailure(GetWorld(),
+                                                               "Error On ShowOpenAd: " + std::string(failure));
+                                      // No advert came up, so none will report its end:
+                                      // the flag is cleared as after a reported failed
+                                      // display.
+                                      lifecycle_.ReleaseLater();
+                                    });
                   });
 }
 
 void AdmobAppOpenScript::OnClosedEvent(const engine::Ref<AdmobAppOpenScript>& self) {
-  admob::HandOver(self, [](AdmobAppOpenScript& adapter) {
-    Print::Message({std::string(Print::servercallback), "Admob AppOpen Closed"});
-    adapter.Ended();
+  adapter_kit::HandOver(self, [](AdmobAppOpenScript& adapter) {
+    adapter.Ended({std::string(Print::servercallback), "Admob AppOpen Closed"});
   });
 }
 
 void AdmobAppOpenScript::OnFailedToOpenEvent(const engine::Ref<AdmobAppOpenScript>& self,
                                              const device::AdMobAdError& error) {
-  admob::HandOver(self, [error](AdmobAppOpenScript& adapter) {
-    Print::Message({std::string(Print::servercallback), "Admob AppOpen Failed to present the ad", error.message});
-    adapter.Ended();
+  adapter_kit::HandOver(self, [error](AdmobAppOpenScript& adapter) {
+    adapter.Ended({std::string(Print::servercallback), "Admob AppOpen Failed to present the ad", error.message});
   });
 }
 
-void AdmobAppOpenScript::Ended() {
+void AdmobAppOpenScript::Ended(const FullScreenLifecycle::Line& line) {
+  // Forgotten, not destroyed: the next Load has nothing to destroy.
   request_appOpenAd = nullptr;
-  Invoke("DisableAdsShowingBool", 1.0f, [this] { DisableAdsShowingBool(); });
-  Load();
+  lifecycle_.Ended(line);
 }
 
 void AdmobAppOpenScript::OnOpennedEvent(const engine::Ref<AdmobAppOpenScript>& self) {
-  admob::HandOver(self, [](AdmobAppOpenScript&) {
+  adapter_kit::HandOver(self, [](AdmobAppOpenScript&) {
     Print::Message({std::string(Print::servercallback), "Admob AppOpen Displayed"});
   });
 }
 
 void AdmobAppOpenScript::OnPaidEvent(const engine::Ref<AdmobAppOpenScript>& self, const device::AdMobAdValue& value) {
-  admob::HandOver(self, [value](AdmobAppOpenScript& adapter) { adapter.Paid(value); });
+  adapter_kit::HandOver(self, [value](AdmobAppOpenScript& adapter) { adapter.Paid(value); });
 }
 
 void AdmobAppOpenScript::Paid(const device::AdMobAdValue& value) {
@@ -112,4 +105,4 @@ void AdmobAppOpenScript::Paid(const device::AdMobAdValue& value) {
   if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->AppOpenAdmobEvent(value, ADID);
 }
 
-void AdmobAppOpenScript::DisableAdsShowingBool() { AdsManager::IsAdShowing = false; }
+void AdmobAppOpenScript::DisableAdsShowingBool() { lifecycle_.Release(); }

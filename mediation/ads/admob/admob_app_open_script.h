@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "mediation/ads/common/full_screen_lifecycle.h"
 #include "platform/device/admob_sdk.h"
 #include "platform/engine/scene_object.h"
 
@@ -33,6 +34,7 @@ class AdmobAppOpenScript : public engine::Component {
   bool IsAdAvailable() const;
 
   // ---- network events: any thread, possibly after the adapter has gone.
+  // Each hands its work to the main thread (see adapter_kit::HandOver).
   static void OnLoaded(const engine::Ref<AdmobAppOpenScript>& self, std::shared_ptr<device::AdMobFullScreenAd> ad,
                        std::optional<device::AdMobLoadError> error);
   static void OnClosedEvent(const engine::Ref<AdmobAppOpenScript>& self);
@@ -45,8 +47,12 @@ class AdmobAppOpenScript : public engine::Component {
 
  private:
   void Loaded(std::shared_ptr<device::AdMobFullScreenAd> ad, const std::optional<device::AdMobLoadError>& error);
-  // After a close or a failed display: the advert is forgotten (the SDK
-  // still holds it for its last events) and a new one asked for.
-  void Ended();
+  // After a close or a failed display (whose line is `line`): the advert
+  // is forgotten (the SDK still holds it for its last events) and a new one
+  // asked for.
+  void Ended(const adapter_kit::FullScreenLifecycle::Line& line);
   void Paid(const device::AdMobAdValue& value);
+
+  adapter_kit::FullScreenLifecycle lifecycle_{*this, appopenRetryAttempt, nullptr, [this] { Load(); },
+                                              {}};
 };

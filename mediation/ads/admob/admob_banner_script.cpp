@@ -1,51 +1,35 @@
 #include "mediation/ads/admob/admob_banner_script.h"
 
-#include <cmath>
-
 #include "mediation/ads/admob/admob_support.h"
 #include "mediation/ads/ads_manager.h"
+#include "mediation/ads/common/hand_over.h"
 #include "mediation/common/analytics_manager.h"
-#include "mediation/common/startup_flags.h"
 #include "mediation/common/print.h"
+#include "mediation/common/startup_flags.h"
 #include "platform/engine/app_statics.h"
-#include "platform/engine/guarded.h"
 
 bool AdmobBannerScript::SimpleBannerIsShowing = false;
 
 namespace {
 const engine::AppStatic kClearFlags(&AdmobBannerScript::ClearFlags);
+constexpr admob::BannerTexts kTexts{"Admob Banner", "Admob Banner is not ready",
+                                    "Error On ShowBanner: ", "Error On HideBanner: "};
 }  // namespace
 
 void AdmobBannerScript::Load() {
   if (!StartupFlags::AdmobIsInitialized) return;
   Destroy();
-  device::AdMobSdk* sdk = admob::Sdk(*this);
-  if (!sdk) return;
-  AdsManager* ads = admob::Ads();
-  const BannerSize size = ads ? ads->SimpleBannerSize : BannerSize::Adaptive;
-  const device::AdMobAdSize ad_size =
-      size == BannerSize::Simple_320x50 ? device::AdMobAdSize::Banner() : sdk->FullWidthAdaptiveBannerSize();
-  _bannerView = sdk->CreateBannerView(ADID, ad_size, device::AdMobAdPosition::Bottom);
-  if (!_bannerView) return;
-  const engine::Ref<AdmobBannerScript> self(this);
-  device::AdMobBannerView::Events events;
-  events.loaded = [self] { OnLoaded(self); };
-  events.load_failed = [self](const device::AdMobLoadError& error) { OnFailedToLoad(self, error); };
-  events.paid = [self](const device::AdMobAdValue& value) { OnPaidEvent(self, value); };
-  _bannerView->SetEvents(std::move(events));
-  _bannerView->LoadAd();
+  const auto size = [](device::AdMobSdk& sdk) {
+    AdsManager* ads = AdsManager::Current();
+    return ads && ads->SimpleBannerSize == BannerSize::Simple_320x50 ? device::AdMobAdSize::Banner()
+                                                                      : sdk.FullWidthAdaptiveBannerSize();
+  };
   // A requested banner stays hidden until it is asked for.
-  HideView();
+  if (admob::RequestBanner(*this, _bannerView, size, device::AdMobAdPosition::Bottom)) HideView();
 }
 
 void AdmobBannerScript::OnLoaded(const engine::Ref<AdmobBannerScript>& self) {
-  admob::HandOver(self, [](AdmobBannerScript& adapter) { adapter.Loaded(); });
-}
-
-void AdmobBannerScript::Loaded() {
-  Print::Message({std::string(Print::servercallback), "Admob Banner Loaded event received"});
-  callbackreceived = true;
-  HideOnLoadedCallback();
+  adapter_kit::HandOver(self, [](AdmobBannerScript& adapter) { adapter.Answered(std::nullopt); });
 }
 
 void AdmobBannerScript::HideOnLoadedCallback() {
@@ -55,43 +39,19 @@ void AdmobBannerScript::HideOnLoadedCallback() {
   HideView();
 }
 
-void AdmobBannerScript::OnFailedToLoad(const engine::Ref<AdmobBannerScript>& self,
-                                       const device::AdMobLoadError& error) {
-  admob::HandOver(self, [error](AdmobBannerScript& adapter) { adapter.FailedToLoad(error); });
+void AdmobBannerScript::OnFailedToLoad(const engine::Ref<AdmobBannerScript>& self, const device::AdMobLoadError& error) {
+  adapter_kit::HandOver(self, [error](AdmobBannerScript& adapter) { adapter.Answered(error); });
 }
 
-void AdmobBannerScript::FailedToLoad(const device::AdMobLoadError& error) {
-  callbackreceived = true;
-  // The failed view stays until the retry replaces it.
-  ++bannerRetryAttempt;
-  Invoke("Load", admob::RetryDelay(bannerRetryAttempt), [this] { Load(); });
-  std::vector<std::string> line = {std::string(Print::servercallback), "Admob Banner Low Failed To Load"};
-  for (std::string& item : admob::LoadErrorItems(error)) line.push_back(std::move(item));
-  Print::Message(line);
+void AdmobBannerScript::Answered(const std::optional<device::AdMobLoadError>& error) {
+  admob::BannerAnswered(*this, bannerRetryAttempt, error, "Admob Banner Loaded event received", "Admob Banner Low Failed To Load", &AdmobBannerScript::HideOnLoadedCallback);
 }
 
 void AdmobBannerScript::Show(int32_t position) {
-  if (admob::ReviewMode() || admob::LowMemory(GetWorld()) || !_bannerView) return;
-  if (SimpleBannerIsShowing) {
-    Print::Message({std::string(Print::adcall), "Admob Banner is not ready"});
-    return;
-  }
-  engine::Guarded(
-      [&] {
-        SimpleBannerIsShowing = true;
-        AdsManager* ads = admob::Ads();
-        if (ads && ads->UseSimpleBannerFixedPosition)
-          _bannerView->SetPosition(static_cast<int32_t>(std::trunc(ads->SimpleBannerPosition.x)),
-                                   static_cast<int32_t>(std::trunc(ads->SimpleBannerPosition.y)));
-        else
-          _bannerView->SetPosition(static_cast<device::AdMobAdPosition>(position));
-        _bannerView->Show();
-        Print::Message({std::string(Print::adcall), "Admob Banner", Print::Text(callbackreceived), "Position",
-                        admob::PositionName(position)});
-      },
-      [&](std::string_view failure) {
-        admob::ReportError(GetWorld(), "Error On ShowBanner: " + std::string(failure));
-      });
+  AdsManager* ads = AdsManager::Current();
+  const bool fixed = ads && ads->UseSimpleBannerFixedPosition;
+  admob::ShowBanner(GetWorld(), _bannerView.get(), SimpleBannerIsShowing, position,
+                    fixed ? std::optional(ads->SimpleBannerPosition) : std::nullopt, callbackreceived, kTexts);
 }
 
 void AdmobBannerScript::Hide() {
@@ -100,24 +60,13 @@ void AdmobBannerScript::Hide() {
   HideView();
 }
 
-void AdmobBannerScript::HideView() {
-  engine::Guarded([&] { _bannerView->Hide(); },
-                  [&](std::string_view failure) {
-                    admob::ReportError(GetWorld(), "Error On HideBanner: " + std::string(failure));
-                  });
-}
+void AdmobBannerScript::HideView() { admob::HideBanner(GetWorld(), *_bannerView, kTexts.hide_error); }
 
-void AdmobBannerScript::Destroy() {
-  if (!_bannerView) return;
-  SimpleBannerIsShowing = false;
-  _bannerView->Destroy();
-  _bannerView = nullptr;
-}
+void AdmobBannerScript::Destroy() { admob::DestroyBanner(_bannerView, SimpleBannerIsShowing); }
 
 void AdmobBannerScript::OnPaidEvent(const engine::Ref<AdmobBannerScript>& self, const device::AdMobAdValue& value) {
-  admob::HandOver(self, [value](AdmobBannerScript& adapter) { adapter.Paid(value); });
-}
-
-void AdmobBannerScript::Paid(const device::AdMobAdValue& value) {
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->BannerAdmobEvent(value, ADID);
+  adapter_kit::HandOver(self, [value](AdmobBannerScript& adapter) {
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
+      analytics->BannerAdmobEvent(value, adapter.ADID);
+  });
 }

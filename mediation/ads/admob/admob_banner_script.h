@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/device/admob_sdk.h"
@@ -43,9 +44,8 @@ class AdmobBannerScript : public engine::Component {
   static void ClearFlags() { SimpleBannerIsShowing = false; }
 
  private:
-  void Loaded();
-  void FailedToLoad(const device::AdMobLoadError& error);
-  void Paid(const device::AdMobAdValue& value);
+  // A load answered: loaded without an error, failed with one.
+  void Answered(const std::optional<device::AdMobLoadError>& error);
   // Hides the view, reporting a failure the SDK raises.
   void HideView();
 };

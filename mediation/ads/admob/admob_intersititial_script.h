@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "mediation/ads/common/full_screen_lifecycle.h"
 #include "platform/device/admob_sdk.h"
 #include "platform/engine/scene_object.h"
 
@@ -31,6 +32,7 @@ class AdmobIntersititialScript : public engine::Component {
   bool IsLoaded() const;
 
   // ---- network events: any thread, possibly after the adapter has gone.
+  // Each hands its work to the main thread (see adapter_kit::HandOver).
   static void OnLoaded(const engine::Ref<AdmobIntersititialScript>& self,
                        std::shared_ptr<device::AdMobFullScreenAd> ad, std::optional<device::AdMobLoadError> error);
   static void OnClosed(const engine::Ref<AdmobIntersititialScript>& self);
@@ -45,4 +47,7 @@ class AdmobIntersititialScript : public engine::Component {
   void Closed();
   void OpenedFailed(const device::AdMobAdError& error);
   void Paid(const device::AdMobAdValue& value);
+
+  adapter_kit::FullScreenLifecycle lifecycle_{*this, interstitialRetryAttempt, &callbackreceived, [this] { Load(); },
+                                              {}};
 };

@@ -7,6 +7,8 @@
 #include "mediation/ads/admob/admob_rewarded_video_script.h"
 #include "mediation/ads/admob/admob_sqaure_banner_script.h"
 #include "mediation/ads/admob/admob_support.h"
+#include "mediation/ads/common/hand_over.h"
+#include "mediation/common/failure_report.h"
 #include "mediation/common/thread_dispatcher.h"
 #include "mediation/common/startup_flags.h"
 #include "mediation/services/sdk_manager.h"
@@ -25,12 +27,13 @@ void AdMobManager::InitializeAdmob() {
       [&] {
         // The completion may come on any thread, and after the manager has
         // gone.
-        sdk->Initialize([self] { admob::HandOver(self, [](AdMobManager& manager) { manager.OnInitialized(); }); });
+        sdk->Initialize(
+            [self] { adapter_kit::HandOver(self, [](AdMobManager& manager) { manager.OnInitialized(); }); });
       },
       [&](std::string_view failure) {
         StartupFlags::AdmobIsInitialized = false;
         start_failed_ = true;
-        admob::ReportError(GetWorld(), "Error On MobileAds.Initialize: " + std::string(failure));
+        mediation::ReportFailure(GetWorld(), "Error On MobileAds.Initialize: " + std::string(failure));
       });
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "mediation/ads/common/full_screen_lifecycle.h"
 #include "platform/device/admob_sdk.h"
 #include "platform/engine/scene_object.h"
 
@@ -31,6 +32,7 @@ class AdmobRewardedInterstitialScript : public engine::Component {
   bool IsLoaded() const;
 
   // ---- network events: any thread, possibly after the adapter has gone.
+  // Each hands its work to the main thread (see adapter_kit::HandOver).
   static void OnLoaded(const engine::Ref<AdmobRewardedInterstitialScript>& self,
                        std::shared_ptr<device::AdMobFullScreenAd> ad, std::optional<device::AdMobLoadError> error);
   static void OnRewarded(const engine::Ref<AdmobRewardedInterstitialScript>& self, const device::AdMobReward& reward);
@@ -46,6 +48,11 @@ class AdmobRewardedInterstitialScript : public engine::Component {
  private:
   void Loaded(std::shared_ptr<device::AdMobFullScreenAd> ad, const std::optional<device::AdMobLoadError>& error);
   void Rewarded(const device::AdMobReward& reward);
-  void Ended(const char* line);
   void Paid(const device::AdMobAdValue& value);
+
+  adapter_kit::FullScreenLifecycle lifecycle_{*this,
+                                              rewardedInterstitialRetryAttempt,
+                                              &callbackreceived,
+                                              [this] { Load(); },
+                                              {.end = adapter_kit::FullScreenLifecycle::EndOrder::kLoadThenLog}};
 };

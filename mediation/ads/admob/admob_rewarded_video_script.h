@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "mediation/ads/common/full_screen_lifecycle.h"
 #include "platform/device/admob_sdk.h"
 #include "platform/engine/scene_object.h"
 
@@ -33,7 +34,7 @@ class AdmobRewardedVideoScript : public engine::Component {
   bool IsLoaded() const;
 
   // ---- network events: any thread, possibly after the adapter has gone.
-  // Each queues its work for the main thread (see admob::HandOver).
+  // Each queues its work for the main thread (see adapter_kit::HandOver).
   static void OnLoaded(const engine::Ref<AdmobRewardedVideoScript>& self,
                        std::shared_ptr<device::AdMobFullScreenAd> ad, std::optional<device::AdMobLoadError> error);
   static void OnRewarded(const engine::Ref<AdmobRewardedVideoScript>& self, const device::AdMobReward& reward);
@@ -50,4 +51,7 @@ class AdmobRewardedVideoScript : public engine::Component {
   void Rewarded(const device::AdMobReward& reward);
   void Closed();
   void Paid(const device::AdMobAdValue& value);
+
+  adapter_kit::FullScreenLifecycle lifecycle_{*this, rewardedRetryAttempt, &callbackreceived, [this] { Load(); },
+                                              {.end = adapter_kit::FullScreenLifecycle::EndOrder::kLoadThenLog}};
 };

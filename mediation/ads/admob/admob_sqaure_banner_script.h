@@ -2,37 +2,31 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/device/admob_sdk.h"
 #include "platform/engine/scene_object.h"
 
-// AdMob's square (medium rectangle) banner: one view at a time, created
-// hidden at the top, shown and hidden by the ads manager. A load always
-// ends hidden, as the standard banner's does.
+// AdMob's square (medium rectangle) banner, created hidden at the top. It
+// lives as the standard banner does, and its operations mean what
+// AdmobBannerScript's of the same names say (HideOnLoadedCallBack and
+// Detroy are that class's HideOnLoadedCallback and Destroy); its flag and
+// its position settings are its own.
 class AdmobSqaureBannerScript : public engine::Component {
  public:
-  // ---- state, in declared order
-  std::string ADID;  // scene data; the test unit in testing mode
+  std::string ADID;
   std::shared_ptr<device::AdMobBannerView> sqaurebannerView;
-  int32_t sqaurebannerRetryAttempt = 0;  // failed loads since start; never reset
+  int32_t sqaurebannerRetryAttempt = 0;
   bool callbackreceived = false;
-  // The banner was shown and not hidden or destroyed since.
   static bool SqaureBannerIsShowing;
 
   bool IsAnyCallBackReceived() const { return callbackreceived; }
-
-  // A new hidden view asking for an advert, once AdMob has started; the old
-  // view goes first.
   void Load();
-  // At the AdMob position code (0 top, 1 bottom, 2 top left, 3 top right),
-  // or at the ads manager's fixed place when it asks for one.
   void Show(int32_t position);
   void Hide();
-  // A view exists (a failed one too, until the retry replaces it).
   bool IsLoaded() const { return sqaurebannerView != nullptr; }
 
-  // ---- network events: any thread, possibly after the adapter has gone.
   static void OnLoaded(const engine::Ref<AdmobSqaureBannerScript>& self);
   static void OnFailedToLoad(const engine::Ref<AdmobSqaureBannerScript>& self, const device::AdMobLoadError& error);
   static void OnPaidEvent(const engine::Ref<AdmobSqaureBannerScript>& self, const device::AdMobAdValue& value);
@@ -43,9 +37,6 @@ class AdmobSqaureBannerScript : public engine::Component {
   static void ClearFlags() { SqaureBannerIsShowing = false; }
 
  private:
-  void Loaded();
-  void FailedToLoad(const device::AdMobLoadError& error);
-  void Paid(const device::AdMobAdValue& value);
-  // Hides the view, reporting a failure the SDK raises.
+  void Answered(const std::optional<device::AdMobLoadError>& error);
   void HideView();
 };

@@ -1,24 +1,19 @@
 #pragma once
 
-#include <algorithm>
-#include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
-#include <utility>
 
-#include "mediation/ads/ads_manager.h"
-#include "mediation/common/analytics_manager.h"
-#include "mediation/common/failure_report.h"
-#include "mediation/common/thread_dispatcher.h"
 #include "mediation/common/print.h"
-#include "mediation/services/sdk_manager.h"
+#include "platform/engine/math.h"
+
 #include "platform/device/max_sdk.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/world.h"
 
-// What the MAX adapters share: reaching the SDK, the ads manager and the
-// analytics manager, each of which may be missing, and the hand-over of an
-// SDK event to the main thread.
+// What only the MAX adapters share: how they reach the SDK and the calls
+// of each format, which the network keeps by ad unit. What every
+// adapter shares (the hand-over, the back-off, the full-screen lifecycle,
+// the reward grant) is in mediation/ads/common.
 namespace max_adapter {
 
 // Null when the platform has no MAX: the adapters then do nothing.
@@ -26,36 +21,79 @@ inline device::MaxSdk* Sdk(const engine::Component& component) {
   return component.GetWorld().GetServices().Get<device::MaxSdk>();
 }
 
-inline AdsManager* Ads() {
-  SDKManager* manager = SDKManager::Instance.Get();
-  return manager ? manager->adsManager.Get() : nullptr;
+// One full-screen format's load, ready test and show, by ad unit.
+struct FullScreenCalls {
+  void (device::MaxSdk::*load)(const std::string& ad_unit);
+  bool (device::MaxSdk::*ready)(const std::string& ad_unit);
+  void (device::MaxSdk::*show)(const std::string& ad_unit);
+};
+
+inline constexpr FullScreenCalls kInterstitial{&device::MaxSdk::LoadInterstitial,
+                                               &device::MaxSdk::IsInterstitialReady,
+                                               &device::MaxSdk::ShowInterstitial};
+inline constexpr FullScreenCalls kRewarded{&device::MaxSdk::LoadRewardedAd, &device::MaxSdk::IsRewardedAdReady,
+                                           &device::MaxSdk::ShowRewardedAd};
+inline constexpr FullScreenCalls kRewardedInterstitial{&device::MaxSdk::LoadRewardedInterstitialAd,
+                                                       &device::MaxSdk::IsRewardedInterstitialAdReady,
+                                                       &device::MaxSdk::ShowRewardedInterstitialAd};
+
+// Each does nothing (or says not ready) without the SDK.
+inline void Load(const engine::Component& adapter, const FullScreenCalls& calls, const std::string& ad_unit) {
+  if (device::MaxSdk* sdk = Sdk(adapter)) (sdk->*calls.load)(ad_unit);
+}
+inline bool Ready(const engine::Component& adapter, const FullScreenCalls& calls, const std::string& ad_unit) {
+  device::MaxSdk* sdk = Sdk(adapter);
+  return sdk && (sdk->*calls.ready)(ad_unit);
+}
+inline void Show(const engine::Component& adapter, const FullScreenCalls& calls, const std::string& ad_unit) {
+  if (device::MaxSdk* sdk = Sdk(adapter)) (sdk->*calls.show)(ad_unit);
 }
 
-// A caught failure: the tagged log's error line, written whatever the log
-// switch says (as every caught failure of the app is), and the error event
-// when an analytics manager is there to send it.
-inline void SendError(const engine::Component& reporter, const std::string& error) {
-  mediation::ReportFailure(reporter.GetWorld(), error);
+// One banner kind's show, hide and moves, by ad unit.
+struct BannerCalls {
+  void (device::MaxSdk::*show)(const std::string& ad_unit);
+  void (device::MaxSdk::*hide)(const std::string& ad_unit);
+  void (device::MaxSdk::*move_to)(const std::string& ad_unit, device::MaxAdViewPosition position);
+  void (device::MaxSdk::*move_to_point)(const std::string& ad_unit, float x, float y);
+};
+
+inline constexpr BannerCalls kBanner{
+    &device::MaxSdk::ShowBanner, &device::MaxSdk::HideBanner,
+    static_cast<void (device::MaxSdk::*)(const std::string&, device::MaxAdViewPosition)>(
+        &device::MaxSdk::UpdateBannerPosition),
+    static_cast<void (device::MaxSdk::*)(const std::string&, float, float)>(&device::MaxSdk::UpdateBannerPosition)};
+inline constexpr BannerCalls kMRec{
+    &device::MaxSdk::ShowMRec, &device::MaxSdk::HideMRec,
+    static_cast<void (device::MaxSdk::*)(const std::string&, device::MaxAdViewPosition)>(
+        &device::MaxSdk::UpdateMRecPosition),
+    static_cast<void (device::MaxSdk::*)(const std::string&, float, float)>(&device::MaxSdk::UpdateMRecPosition)};
+
+// Shows a loaded banner that is not up, at the position code or at `fixed`
+// when the ads manager asks for a fixed place, and logs `name`, "True"
+// and the position's name. `showing` is the kind's on-screen flag.
+inline void ShowBanner(const engine::Component& adapter, const BannerCalls& calls, const std::string& ad_unit,
+                       bool& showing, bool loaded, int32_t position, std::optional<engine::Vec2> fixed,
+                       const char* name) {
+  if (showing || !loaded) return;
+  device::MaxSdk* sdk = Sdk(adapter);
+  if (!sdk) return;
+  showing = true;
+  (sdk->*calls.show)(ad_unit);
+  const auto code = static_cast<device::MaxAdViewPosition>(position);
+  if (fixed)
+    (sdk->*calls.move_to_point)(ad_unit, fixed->x, fixed->y);
+  else
+    (sdk->*calls.move_to)(ad_unit, code);
+  Print::Message({std::string(Print::adcall), name, Print::Text(loaded), "Position",
+                  std::string(device::MaxAdViewPositionName(code))});
 }
 
-// 2, 4, 8, 16, 32, 64, 64, ... seconds after the counter'th failure in a row.
-inline float RetryDelaySeconds(int32_t counter) {
-  return static_cast<float>(int64_t{1} << std::clamp<int32_t>(counter, 0, 6));
-}
-
-// An SDK handler that runs `body` on the main thread with the adapter, if
-// the adapter is still there by then. The SDK keeps its handlers for the
-// run, so they outlive the adapter that subscribed them; the Ref is what
-// makes a late event harmless. Copying a Ref is safe on any thread, reading
-// it only on the main one, which is where the dispatcher runs the action.
-template <class Adapter, class... Args>
-std::function<void(const Args&...)> OnMain(Adapter& adapter, void (Adapter::*handler)(const Args&...)) {
-  engine::Ref<Adapter> self(adapter);
-  return [self, handler](const Args&... args) {
-    ThreadDispatcher::Enqueue([self, handler, args...] {
-      if (Adapter* target = self.Get()) (target->*handler)(args...);
-    });
-  };
+// Hides a banner that is up.
+inline void HideBanner(const engine::Component& adapter, const BannerCalls& calls, const std::string& ad_unit,
+                       bool& showing) {
+  if (!showing) return;
+  showing = false;
+  if (device::MaxSdk* sdk = Sdk(adapter)) (sdk->*calls.hide)(ad_unit);
 }
 
 }  // namespace max_adapter

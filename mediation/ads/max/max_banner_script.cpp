@@ -1,6 +1,9 @@
 #include "mediation/ads/max/max_banner_script.h"
 
+#include "mediation/ads/ads_manager.h"
+#include "mediation/ads/common/hand_over.h"
 #include "mediation/ads/max/max_adapter_common.h"
+#include "mediation/common/analytics_manager.h"
 #include "mediation/common/startup_flags.h"
 #include "mediation/common/print.h"
 #include "platform/engine/app_statics.h"
@@ -17,9 +20,9 @@ void MaxBannerScript::HookCallBacks() {
   device::MaxSdk* sdk = max_adapter::Sdk(*this);
   if (!sdk) return;
   device::MaxAdEvents events;
-  events.loaded = max_adapter::OnMain(*this, &MaxBannerScript::OnLoaded);
-  events.load_failed = max_adapter::OnMain(*this, &MaxBannerScript::OnFailed);
-  events.revenue_paid = max_adapter::OnMain(*this, &MaxBannerScript::OnPaid);
+  events.loaded = adapter_kit::OnMain(*this, &MaxBannerScript::OnLoaded);
+  events.load_failed = adapter_kit::OnMain(*this, &MaxBannerScript::OnFailed);
+  events.revenue_paid = adapter_kit::OnMain(*this, &MaxBannerScript::OnPaid);
   sdk->Subscribe(device::MaxAdFormat::Banner, std::move(events));
 }
 
@@ -27,7 +30,7 @@ void MaxBannerScript::Load() {
   device::MaxSdk* sdk = max_adapter::Sdk(*this);
   if (StartupFlags::MaxMediationIsInitialized && sdk) {
     sdk->CreateBanner(ADID, device::MaxAdViewPosition::TopCenter);
-    if (AdsManager* ads = max_adapter::Ads()) {
+    if (AdsManager* ads = AdsManager::Current()) {
       // "false" on purpose: the app has always asked for the plain banner
       // height here, adaptive or not.
       if (ads->SimpleBannerSize == BannerSize::Adaptive)
@@ -41,26 +44,13 @@ void MaxBannerScript::Load() {
 }
 
 void MaxBannerScript::Show(int32_t position) {
-  if (SimpleBannerIsShowing || !isloaded) return;
-  device::MaxSdk* sdk = max_adapter::Sdk(*this);
-  if (!sdk) return;
-  SimpleBannerIsShowing = true;
-  sdk->ShowBanner(ADID);
-  const auto code = static_cast<device::MaxAdViewPosition>(position);
-  AdsManager* ads = max_adapter::Ads();
-  if (ads && ads->UseSimpleBannerFixedPosition)
-    sdk->UpdateBannerPosition(ADID, ads->SimpleBannerPosition.x, ads->SimpleBannerPosition.y);
-  else
-    sdk->UpdateBannerPosition(ADID, code);
-  Print::Message({std::string(Print::adcall), "MAX Banner", Print::Text(isloaded), "Position",
-                  std::string(device::MaxAdViewPositionName(code))});
+  AdsManager* ads = AdsManager::Current();
+  const bool fixed = ads && ads->UseSimpleBannerFixedPosition;
+  max_adapter::ShowBanner(*this, max_adapter::kBanner, ADID, SimpleBannerIsShowing, isloaded, position,
+                          fixed ? std::optional<engine::Vec2>(ads->SimpleBannerPosition) : std::nullopt, "MAX Banner");
 }
 
-void MaxBannerScript::Hide() {
-  if (!SimpleBannerIsShowing) return;
-  SimpleBannerIsShowing = false;
-  if (device::MaxSdk* sdk = max_adapter::Sdk(*this)) sdk->HideBanner(ADID);
-}
+void MaxBannerScript::Hide() { max_adapter::HideBanner(*this, max_adapter::kBanner, ADID, SimpleBannerIsShowing); }
 
 void MaxBannerScript::OnLoaded(const std::string& /*ad_unit*/, const device::MaxAdInfo& /*info*/) {
   isloaded = true;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mediation/ads/common/full_screen_lifecycle.h"
 #include "platform/device/max_sdk.h"
 #include "platform/engine/scene_object.h"
 
@@ -35,4 +36,8 @@ class MaxIntersititialScript : public engine::Component {
   void OnRevenuePaid(const std::string& ad_unit, const device::MaxAdInfo& info);
 
   void DisableAdsShowingBool();
+
+ private:
+  adapter_kit::FullScreenLifecycle lifecycle_{*this, interstitialRetryAttempt, &callbackreceived, [this] { Load(); },
+                                              adapter_kit::FullScreenLifecycle::kMaxRules};
 };

@@ -1,16 +1,19 @@
 #include "mediation/ads/max/max_manager.h"
 
-#include <exception>
 #include <string>
 #include <vector>
 
+#include "mediation/ads/common/hand_over.h"
 #include "mediation/ads/max/max_adapter_common.h"
 #include "mediation/ads/max/max_banner_script.h"
 #include "mediation/ads/max/max_intersititial_script.h"
 #include "mediation/ads/max/max_rewarded_video_script.h"
 #include "mediation/ads/max/max_sqaure_banner_script.h"
-#include "mediation/common/startup_flags.h"
+#include "mediation/common/failure_report.h"
 #include "mediation/common/print.h"
+#include "mediation/common/startup_flags.h"
+#include "mediation/services/sdk_manager.h"
+#include "platform/engine/guarded.h"
 
 namespace {
 
@@ -32,27 +35,26 @@ void MaxManager::InitializeMaxMediation() {
   device::MaxSdk* sdk = max_adapter::Sdk(*this);
   // No MAX on this platform: it stays not started, as after a failed start.
   if (!sdk) return;
-  engine::Ref<MaxManager> self(*this);
+  const engine::Ref<MaxManager> self(*this);
   sdk->AddSdkInitializedHandler([self](const device::MaxSdkConfiguration& configuration) {
-    ThreadDispatcher::Enqueue([self, configuration] {
-      if (MaxManager* manager = self.Get()) manager->OnSdkInitializedCallBack(configuration);
-    });
+    adapter_kit::HandOver(self,
+                          [configuration](MaxManager& manager) { manager.OnSdkInitializedCallBack(configuration); });
   });
-  try {
-    // The key may throw too; it is a start-up failure like the others.
-    sdk->SetSdkKey(MaxSdkKey);
-    const std::string id = SDKManager::GetAndroidAdvertiserId();
-    Print::Message({std::string(Print::analytics), "gadId", id});
-    SDKManager* manager = SDKManager::Instance.Get();
-    if (manager && manager->InTestingMode && !id.empty()) sdk->SetTestDeviceAdvertisingIdentifiers({id});
-    sdk->InitializeSdk();
-  } catch (const std::exception& failure) {
-    StartupFlags::MaxMediationIsInitialized = false;
-    max_adapter::SendError(*this, std::string("Error On MaxSdk.InitializeSdk: ") + failure.what());
-  } catch (...) {
-    StartupFlags::MaxMediationIsInitialized = false;
-    max_adapter::SendError(*this, "Error On MaxSdk.InitializeSdk: unknown failure");
-  }
+  engine::Guarded(
+      [&] {
+        // The key may throw too; it is a start-up failure like the others.
+        sdk->SetSdkKey(MaxSdkKey);
+        const std::string id = SDKManager::GetAndroidAdvertiserId();
+        Print::Message({std::string(Print::analytics), "gadId", id});
+        SDKManager* manager = SDKManager::Instance.Get();
+        if (manager && manager->InTestingMode && !id.empty()) sdk->SetTestDeviceAdvertisingIdentifiers({id});
+        sdk->InitializeSdk();
+      },
+      [&](std::string_view failure) {
+        StartupFlags::MaxMediationIsInitialized = false;
+        mediation::ReportFailure(GetWorld(), "Error On MaxSdk.InitializeSdk: " + std::string(failure));
+      },
+      "unknown failure");
 }
 
 void MaxManager::OnSdkInitializedCallBack(const device::MaxSdkConfiguration& /*configuration*/) {

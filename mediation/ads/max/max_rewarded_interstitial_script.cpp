@@ -1,34 +1,35 @@
 #include "mediation/ads/max/max_rewarded_interstitial_script.h"
 
+#include "mediation/ads/common/back_off.h"
+#include "mediation/ads/common/hand_over.h"
 #include "mediation/ads/max/max_adapter_common.h"
 
 void MaxRewardedInterstitialScript::HookEvents() {
   if (device::MaxSdk* sdk = max_adapter::Sdk(*this)) {
     device::MaxAdEvents events;
-    events.loaded = max_adapter::OnMain(*this, &MaxRewardedInterstitialScript::OnLoaded);
-    events.load_failed = max_adapter::OnMain(*this, &MaxRewardedInterstitialScript::OnFailed);
-    events.display_failed = max_adapter::OnMain(*this, &MaxRewardedInterstitialScript::OnFailedToDisplay);
-    events.displayed = max_adapter::OnMain(*this, &MaxRewardedInterstitialScript::OnDisplayed);
-    events.clicked = max_adapter::OnMain(*this, &MaxRewardedInterstitialScript::OnClicked);
-    events.hidden = max_adapter::OnMain(*this, &MaxRewardedInterstitialScript::OnDismissed);
-    events.received_reward = max_adapter::OnMain(*this, &MaxRewardedInterstitialScript::OnReceivedReward);
-    events.revenue_paid = max_adapter::OnMain(*this, &MaxRewardedInterstitialScript::OnPaid);
+    events.loaded = adapter_kit::OnMain(*this, &MaxRewardedInterstitialScript::OnLoaded);
+    events.load_failed = adapter_kit::OnMain(*this, &MaxRewardedInterstitialScript::OnFailed);
+    events.display_failed = adapter_kit::OnMain(*this, &MaxRewardedInterstitialScript::OnFailedToDisplay);
+    events.displayed = adapter_kit::OnMain(*this, &MaxRewardedInterstitialScript::OnDisplayed);
+    events.clicked = adapter_kit::OnMain(*this, &MaxRewardedInterstitialScript::OnClicked);
+    events.hidden = adapter_kit::OnMain(*this, &MaxRewardedInterstitialScript::OnDismissed);
+    events.received_reward = adapter_kit::OnMain(*this, &MaxRewardedInterstitialScript::OnReceivedReward);
+    events.revenue_paid = adapter_kit::OnMain(*this, &MaxRewardedInterstitialScript::OnPaid);
     sdk->Subscribe(device::MaxAdFormat::RewardedInterstitial, std::move(events));
   }
   Load();
 }
 
 void MaxRewardedInterstitialScript::Load() {
-  if (device::MaxSdk* sdk = max_adapter::Sdk(*this)) sdk->LoadRewardedInterstitialAd(ADID);
+  max_adapter::Load(*this, max_adapter::kRewardedInterstitial, ADID);
 }
 
 bool MaxRewardedInterstitialScript::IsLoaded() const {
-  device::MaxSdk* sdk = max_adapter::Sdk(*this);
-  return sdk && sdk->IsRewardedInterstitialAdReady(ADID);
+  return max_adapter::Ready(*this, max_adapter::kRewardedInterstitial, ADID);
 }
 
 void MaxRewardedInterstitialScript::Show() {
-  if (IsLoaded()) max_adapter::Sdk(*this)->ShowRewardedInterstitialAd(ADID);
+  if (IsLoaded()) max_adapter::Show(*this, max_adapter::kRewardedInterstitial, ADID);
 }
 
 void MaxRewardedInterstitialScript::OnLoaded(const std::string& /*ad_unit*/, const device::MaxAdInfo& /*info*/) {
@@ -39,10 +40,9 @@ void MaxRewardedInterstitialScript::OnLoaded(const std::string& /*ad_unit*/, con
 
 void MaxRewardedInterstitialScript::OnFailed(const std::string& /*ad_unit*/, const device::MaxErrorInfo& error) {
   _iscallbackreceived = true;
-  ++rewardedInterstitialRetryAttempt;
+  adapter_kit::RetryLater(*this, rewardedInterstitialRetryAttempt, [this] { Load(); });
   GetWorld().Log("Rewarded interstitial ad failed to load with error code: " +
                  std::string(device::MaxErrorCodeName(error.code)));
-  Invoke("Load", max_adapter::RetryDelaySeconds(rewardedInterstitialRetryAttempt), [this] { Load(); });
 }
 
 void MaxRewardedInterstitialScript::OnFailedToDisplay(const std::string& /*ad_unit*/,

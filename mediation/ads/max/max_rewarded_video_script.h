@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mediation/ads/common/full_screen_lifecycle.h"
 #include "platform/device/max_sdk.h"
 #include "platform/engine/scene_object.h"
 
@@ -37,4 +38,8 @@ class MaxRewardedVideoScript : public engine::Component {
 
   void DisableAdsShowingBool();
   void GiveReward();
+
+ private:
+  adapter_kit::FullScreenLifecycle lifecycle_{*this, rewardedRetryAttempt, &callbackreceived, [this] { Load(); },
+                                              adapter_kit::FullScreenLifecycle::kMaxRules};
 };

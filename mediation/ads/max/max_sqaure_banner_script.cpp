@@ -1,6 +1,9 @@
 #include "mediation/ads/max/max_sqaure_banner_script.h"
 
+#include "mediation/ads/ads_manager.h"
+#include "mediation/ads/common/hand_over.h"
 #include "mediation/ads/max/max_adapter_common.h"
+#include "mediation/common/analytics_manager.h"
 #include "mediation/common/startup_flags.h"
 #include "mediation/common/print.h"
 #include "platform/engine/app_statics.h"
@@ -17,9 +20,9 @@ void MaxSqaureBannerScript::HookCallBacks() {
   device::MaxSdk* sdk = max_adapter::Sdk(*this);
   if (!sdk) return;
   device::MaxAdEvents events;
-  events.loaded = max_adapter::OnMain(*this, &MaxSqaureBannerScript::OnLoaded);
-  events.load_failed = max_adapter::OnMain(*this, &MaxSqaureBannerScript::OnFailed);
-  events.revenue_paid = max_adapter::OnMain(*this, &MaxSqaureBannerScript::OnPaid);
+  events.loaded = adapter_kit::OnMain(*this, &MaxSqaureBannerScript::OnLoaded);
+  events.load_failed = adapter_kit::OnMain(*this, &MaxSqaureBannerScript::OnFailed);
+  events.revenue_paid = adapter_kit::OnMain(*this, &MaxSqaureBannerScript::OnPaid);
   sdk->Subscribe(device::MaxAdFormat::MRec, std::move(events));
 }
 
@@ -32,26 +35,14 @@ void MaxSqaureBannerScript::Load() {
 }
 
 void MaxSqaureBannerScript::Show(int32_t position) {
-  if (SqaureBannerIsShowing || !isloaded) return;
-  device::MaxSdk* sdk = max_adapter::Sdk(*this);
-  if (!sdk) return;
-  SqaureBannerIsShowing = true;
-  sdk->ShowMRec(ADID);
-  const auto code = static_cast<device::MaxAdViewPosition>(position);
-  AdsManager* ads = max_adapter::Ads();
-  if (ads && ads->UseSqaureBannerFixPosition)
-    sdk->UpdateMRecPosition(ADID, ads->SqaureBannerPosition.x, ads->SqaureBannerPosition.y);
-  else
-    sdk->UpdateMRecPosition(ADID, code);
-  Print::Message({std::string(Print::adcall), "MAX SqaureBanner", Print::Text(isloaded), "Position",
-                  std::string(device::MaxAdViewPositionName(code))});
+  AdsManager* ads = AdsManager::Current();
+  const bool fixed = ads && ads->UseSqaureBannerFixPosition;
+  max_adapter::ShowBanner(*this, max_adapter::kMRec, ADID, SqaureBannerIsShowing, isloaded, position,
+                          fixed ? std::optional<engine::Vec2>(ads->SqaureBannerPosition) : std::nullopt,
+                          "MAX SqaureBanner");
 }
 
-void MaxSqaureBannerScript::Hide() {
-  if (!SqaureBannerIsShowing) return;
-  SqaureBannerIsShowing = false;
-  if (device::MaxSdk* sdk = max_adapter::Sdk(*this)) sdk->HideMRec(ADID);
-}
+void MaxSqaureBannerScript::Hide() { max_adapter::HideBanner(*this, max_adapter::kMRec, ADID, SqaureBannerIsShowing); }
 
 void MaxSqaureBannerScript::OnLoaded(const std::string& /*ad_unit*/, const device::MaxAdInfo& /*info*/) {
   isloaded = true;
