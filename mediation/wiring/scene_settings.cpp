@@ -1,6 +1,5 @@
 #include "mediation/wiring/scene_settings.h"
 
-#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "mediation/services/internet_checker.h"
 #include "mediation/services/loading_script.h"
 #include "mediation/services/sdk_manager.h"
+#include "platform/content/setting_rules.h"
 
 namespace mediation_wiring {
 
@@ -17,13 +17,6 @@ namespace {
 namespace content = engine::content;
 using content::FieldReader;
 using content::Json;
-
-struct Rule {
-  std::string_view name;
-  void (*read)(const FieldReader& r, std::string_view name, SceneSettings& into);
-  // Taken as written by an override, rather than read as a JSON value.
-  bool text = false;
-};
 
 // Two numbers, x then y: a place on the screen.
 void Coordinates(const FieldReader& r, std::string_view name, float& x, float& y) {
@@ -57,7 +50,7 @@ std::vector<int32_t> WholeNumbers(const FieldReader& r, std::string_view name) {
 constexpr std::array<std::string_view, 2> kBannerSizes = {"Adaptive", "Simple_320x50"};
 
 // Every setting, in the file's order, with what it must be.
-constexpr std::array<Rule, 14> kRules = {{
+constexpr engine::content::SettingRules<SceneSettings, 14> kRules{{{
     {"testing_mode", [](const FieldReader& r, std::string_view n, SceneSettings& s) { s.testing_mode = r.Flag(n); }},
     {"internet_watch_interval", [](const FieldReader& r, std::string_view n,
                                    SceneSettings& s) { s.internet_watch_interval = r.PositiveNumber(n); }},
@@ -89,40 +82,19 @@ constexpr std::array<Rule, 14> kRules = {{
                                SceneSettings& s) { s.ad_request_time_out = r.WholeNumber(n, 0, 3600); }},
     {"use_loading_bar",
      [](const FieldReader& r, std::string_view n, SceneSettings& s) { s.use_loading_bar = r.Flag(n); }},
-}};
-
-constexpr std::array<std::string_view, kRules.size()> kNames = [] {
-  std::array<std::string_view, kRules.size()> names{};
-  for (size_t i = 0; i < kRules.size(); ++i) names[i] = kRules[i].name;
-  return names;
-}();
-
-const Rule* FindRule(std::string_view name) {
-  const auto it = std::find_if(kRules.begin(), kRules.end(), [&](const Rule& rule) { return rule.name == name; });
-  return it == kRules.end() ? nullptr : &*it;
-}
+}}};
 
 }  // namespace
 
-std::span<const std::string_view> SceneSettingNames() { return kNames; }
+std::span<const std::string_view> SceneSettingNames() { return kRules.Names(); }
 
-SceneSettings ReadSceneSettings(const FieldReader& file) {
-  SceneSettings settings;
-  for (const Rule& rule : kRules) rule.read(file, rule.name, settings);
-  return settings;
-}
+SceneSettings ReadSceneSettings(const FieldReader& file) { return kRules.ReadAll(file); }
 
 bool ReadSceneSetting(const FieldReader& file, std::string_view name, SceneSettings& into) {
-  const Rule* rule = FindRule(name);
-  if (!rule) return false;
-  rule->read(file, rule->name, into);
-  return true;
+  return kRules.ReadOne(file, name, into);
 }
 
-bool TakesText(std::string_view name) {
-  const Rule* rule = FindRule(name);
-  return rule && rule->text;
-}
+bool TakesText(std::string_view name) { return kRules.TakesText(name); }
 
 void ApplySettings(const SceneSettings& settings, SDKManager& manager) {
   manager.InTestingMode = settings.testing_mode;
