@@ -370,6 +370,27 @@ void AddAppSteps(ScenarioWords& words) {
                    });
                    return std::nullopt;
                  }});
+  // The engine's time scale, as a screen of the game may set it: game time
+  // (timed sequences, delayed calls) runs at SCALE times real time, while
+  // real waits and `run`, which counts real seconds, do not. Recorded in
+  // the trace, so a reader sees why game time stood still.
+  words.AddStep({.word = "timescale", .usage = "timescale SCALE", .min_values = 1, .max_values = 1,
+                 .needs_app = true,
+                 .parse = [](const LineInput& in, StepPtr& out) -> MaybeProblem {
+                   constexpr std::string_view kUsage = "timescale SCALE, a number from 0 (stopped) to 100";
+                   double scale = 0;
+                   if (!ParseDouble(in.Value(0).text, scale) || !std::isfinite(scale))
+                     return Problem{Quoted(in.Value(0).text) + " is not a time scale", std::string(kUsage)};
+                   if (scale < 0 || scale > 100)
+                     return Problem{"time scale " + ShownInput(in.Value(0).text) + " is out of range",
+                                    std::string(kUsage)};
+                   out = Action([scale](RunContext& run, const ActionStep&) {
+                     run.World().SetTimeScale(static_cast<float>(scale));
+                     run.World().Trace(trace::kTimeScale, {{trace::field::kScale, scale}});
+                     return kGoOn;
+                   });
+                   return std::nullopt;
+                 }});
   words.AddStep({.word = "until", .usage = "until CONDITION timeout=SECONDS", .min_values = 2, .max_values = -1,
                  .needs_app = true, .needs_frames = true, .parse = ParseUntil});
   words.AddStep({.word = "tap", .usage = "tap PATH", .min_values = 1, .max_values = 1, .needs_app = true,

@@ -12,6 +12,9 @@ namespace sim::trace {
 inline constexpr std::string_view kStep = "step";
 using engine::trace::kInput;
 inline constexpr std::string_view kTree = "tree";
+// A scenario set the engine's time scale (`timescale`): game time runs at
+// `scale` times real time from the next frame.
+inline constexpr std::string_view kTimeScale = "time_scale";
 
 namespace field {
 using namespace engine::trace::field;
@@ -19,6 +22,7 @@ inline constexpr std::string_view kLine = "line";
 inline constexpr std::string_view kObjects = "objects";
 inline constexpr std::string_view kActive = "active";
 inline constexpr std::string_view kComponents = "components";
+inline constexpr std::string_view kScale = "scale";
 }  // namespace field
 
 using engine::trace::kGone;
