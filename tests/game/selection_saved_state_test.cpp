@@ -27,17 +27,11 @@ WeaponProperties Weapon(std::string name, int videos, int skins = 1) {
   return weapon;
 }
 
-// A selection screen made hidden, given its catalogue and shown, as a
-// builder hands a component its scene data before it wakes: the first-run
+// A selection screen given its catalogue before it wakes: the first-run
 // initialisation runs at once, the weapon load at the next frame.
 WeaponSelectionScript& Screen(Phone& phone, const std::function<void(WeaponSelectionScript&)>& set,
                               const char* name = "Selection") {
-  engine::GameObject& object = phone.world.CreateObject(name);
-  object.SetActive(false);
-  auto& screen = object.AddComponent<WeaponSelectionScript>();
-  set(screen);
-  object.SetActive(true);
-  return screen;
+  return screen_test::AddShown<WeaponSelectionScript>(phone, name, set);
 }
 
 // The Revolver, the Rifle and the Tazer: two owned from the first run,

@@ -30,21 +30,9 @@ Fate FateOf(const Phone& phone, const char* name) {
 
 std::string Name(Fate fate) { return fate == Fate::kShown ? "shown" : fate == Fate::kHidden ? "hidden" : "gone"; }
 
-// An object made hidden, given its component with the scene data set, and
-// shown: as a builder hands a component its data before it wakes.
-template <class T>
-T& Shown(Phone& phone, const char* name, const std::function<void(T&)>& set) {
-  engine::GameObject& object = phone.world.CreateObject(name);
-  object.SetActive(false);
-  T& component = object.AddComponent<T>();
-  set(component);
-  object.SetActive(true);
-  return component;
-}
-
 // A hint with the real-time timer, shown at once.
 OnDestroyOrDisableScript& Hint(Phone& phone, bool disable, bool destroy, float seconds) {
-  return Shown<OnDestroyOrDisableScript>(phone, "Hint", [&](OnDestroyOrDisableScript& timer) {
+  return screen_test::AddShown<OnDestroyOrDisableScript>(phone, "Hint", [&](OnDestroyOrDisableScript& timer) {
     timer.Disable = disable;
     timer.Destroy = destroy;
     timer.time = seconds;
@@ -105,7 +93,7 @@ TEST(OnDestroyOrDisableScript, AnObjectHiddenBeforeItsDestroyTimerEndsIsKeptForI
 
 // A notice with the game-time check, shown at once.
 AutoDisablerOrDestroyer& Notice(Phone& phone, bool destroy, float delay = -1) {
-  return Shown<AutoDisablerOrDestroyer>(phone, "Notice", [&](AutoDisablerOrDestroyer& check) {
+  return screen_test::AddShown<AutoDisablerOrDestroyer>(phone, "Notice", [&](AutoDisablerOrDestroyer& check) {
     check.IsToDestroy = destroy;
     if (delay >= 0) check.DelayToCheck = delay;
   });

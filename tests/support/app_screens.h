@@ -326,4 +326,17 @@ class Gameplay : public Phone {
   scenes::WeaponCatalogue catalogue_;
 };
 
+// An object made hidden, given its component with the scene data set by
+// `set`, and shown: as a builder hands a component its data before it
+// wakes, so its Awake and OnEnable see the data.
+template <class T>
+T& AddShown(Phone& phone, const std::string& name, const std::function<void(T&)>& set) {
+  engine::GameObject& object = phone.world.CreateObject(name);
+  object.SetActive(false);
+  T& component = object.AddComponent<T>();
+  set(component);
+  object.SetActive(true);
+  return component;
+}
+
 }  // namespace screen_test
