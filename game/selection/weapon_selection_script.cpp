@@ -2,11 +2,34 @@
 
 #include "game/selection/weapon_button.h"
 #include "game/selection/weapon_skin_button.h"
+#include "game/shell/game_configurations_script.h"
+#include "game/shell/game_controller_script.h"
+#include "game/shell/main_menu_handler.h"
+#include "game/shell/stored_keys.h"
+#include "mediation/services/custom_ads_script.h"
 #include "platform/engine/world.h"
+
+namespace {
+
+// The scene the hand-over reloads: it reopens on the gameplay screen.
+constexpr std::string_view kHomeScene = "Home";
+constexpr std::string_view kMainScene = "MainScene";
+
+void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
+  if (engine::GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+}  // namespace
 
 void WeaponSelectionScript::Awake() { InitializeFirstRun(); }
 
 void WeaponSelectionScript::Start() { SetWeaponData(); }
+
+void WeaponSelectionScript::EnsureWeaponDataLoaded() {
+  if (weapon_data_loaded_) return;
+  InitializeFirstRun();
+  SetWeaponData();
+}
 
 std::string WeaponSelectionScript::WeaponOwnedKey(int i) const {
   return weaponSelectionKeyData.WeaponKey + std::to_string(i);
@@ -53,6 +76,7 @@ bool WeaponSelectionScript::SelectedWeaponInRange() {
 }
 
 void WeaponSelectionScript::SetWeaponData() {
+  weapon_data_loaded_ = true;
   const engine::Preferences& prefs = GetWorld().Prefs();
   for (int i = 0; i < static_cast<int>(weaponProperties.size()); ++i) {
     WeaponProperties& prop = weaponProperties[i];
@@ -115,4 +139,141 @@ void WeaponSelectionScript::Character_SnapTo(const engine::RectTransform& target
   // scrolls vertically only.
   content->rect.x = 0;
   content->rect.y = WeaponAnchorPos_offset - top;
+}
+
+void WeaponSelectionScript::ResetButtonState() {
+  for (const WeaponProperties& prop : weaponProperties)
+    if (WeaponButton* button = prop.weaponButton.Get()) button->SetUI(prop, false);
+}
+
+void WeaponSelectionScript::ResetSkinButtonState() {
+  if (skinProperties.empty() || SelectedWeapon < 0 || SelectedWeapon >= static_cast<int32_t>(weaponProperties.size()))
+    return;
+  const WeaponProperties& weapon = weaponProperties[SelectedWeapon];
+  for (const WeaponSkinProperties& skin : skinProperties)
+    if (WeaponSkinButton* button = skin.skinButton.Get()) button->SetUI(weapon, skin, false);
+}
+
+void WeaponSelectionScript::AskInterstitial(const std::string& placement) {
+  CustomAdsScript* facade = CustomAdsScript::Instance.Get();
+  if (facade && !facade->LimitedAd) facade->ShowIntersitial(placement, InterstitialType::Mediation, true, true);
+}
+
+void WeaponSelectionScript::OnGunButtonClicked(const WeaponButton* btn) {
+  engine::World& world = GetWorld();
+  ResetButtonState();
+  // An absent button is no weapon's: it must not match a weapon that has
+  // none.
+  for (int i = 0; btn && i < static_cast<int>(weaponProperties.size()); ++i) {
+    if (weaponProperties[i].weaponButton.Get() != btn) continue;
+    SelectedWeapon = i;
+    world.Prefs().SetInt(weaponSelectionKeyData.SelectedWeaponKey, i);
+    break;
+  }
+  if (SelectedWeapon < 0 || SelectedWeapon >= static_cast<int32_t>(weaponProperties.size())) return;
+  WeaponProperties& selected = weaponProperties[SelectedWeapon];
+  if (WeaponButton* button = selected.weaponButton.Get()) button->SetUI(selected, true);
+  if (!selected.Owned) {
+    // The weapon stays stored as selected, watched or not.
+    if (CustomAdsScript* facade = CustomAdsScript::Instance.Get())
+      facade->ShowRewardedVideo("OnGunUnlock2D", engine::OwnedCallback(*this, [this] { OnGunUnlock2D(); }));
+    return;
+  }
+  if (!selected.DontUseSkin) {
+    Show(WeaponSkinDialogue, true);
+    SetWeaponSkinData();
+  }
+  // No interstitial before the torch permission has been answered: the
+  // gameplay screen opens with its question.
+  if (world.Prefs().GetInt(game_keys::kFlashPermission, 0) != 0) AskInterstitial("ResetButton");
+  if (GameControllerScript* controller = GameControllerData.Get()) controller->HomeToGameplay();
+}
+
+void WeaponSelectionScript::OnSkinButtonClicked(const WeaponSkinButton* skinButton) {
+  engine::World& world = GetWorld();
+  engine::Preferences& prefs = world.Prefs();
+  prefs.SetInt(weaponSelectionKeyData.SelectedWeaponSkinKey, 0);
+  ResetSkinButtonState();
+  for (int j = 0; skinButton && j < static_cast<int>(skinProperties.size()); ++j) {
+    if (skinProperties[j].skinButton.Get() != skinButton) continue;
+    SelectedWeaponSkinIndex = j;
+    prefs.SetInt(weaponSelectionKeyData.SelectedWeaponSkinKey, j);
+    world.Log("Selected Weapon Skin Key: " + std::to_string(j) + " Save Value: " +
+              std::to_string(prefs.GetInt(weaponSelectionKeyData.SelectedWeaponSkinKey, 0)));
+    break;
+  }
+  if (SelectedWeaponSkinIndex < 0 || SelectedWeaponSkinIndex >= static_cast<int32_t>(skinProperties.size()) ||
+      SelectedWeapon < 0 || SelectedWeapon >= static_cast<int32_t>(weaponProperties.size()))
+    return;
+  const WeaponProperties& weapon = weaponProperties[SelectedWeapon];
+  const WeaponSkinProperties& skin = skinProperties[SelectedWeaponSkinIndex];
+  if (WeaponSkinButton* button = skin.skinButton.Get()) button->SetUI(weapon, skin, true);
+  if (skin.Owned) {
+    AskInterstitial("SkinButton");
+    LoadScene();
+    return;
+  }
+  if (CustomAdsScript* facade = CustomAdsScript::Instance.Get())
+    facade->ShowRewardedVideo("OnGunSkinUnlock2D", engine::OwnedCallback(*this, [this] { OnGunSkinUnlock2D(); }));
+}
+
+void WeaponSelectionScript::CloseSkinPopUp() {
+  AskInterstitial("CloseSkinPopUp");
+  Show(WeaponSkinDialogue, false);
+}
+
+void WeaponSelectionScript::LoadScene() {
+  engine::World& world = GetWorld();
+  engine::Preferences& prefs = world.Prefs();
+  world.SetTimeScale(1.0f);
+  prefs.SetInt(weaponSelectionKeyData.SelectedWeaponKey, SelectedWeapon);
+  prefs.SetInt(weaponSelectionKeyData.SelectedWeaponSkinKey, SelectedWeaponSkinIndex);
+  if (GameConfigurationsScript* config = GameConfigurationsScript::I.Get())
+    config->weaponSelectionKeyData = weaponSelectionKeyData;
+  world.Log("Selected Weapon Skin Key: " + std::to_string(SelectedWeaponSkinIndex) + " Save Value: " +
+            std::to_string(prefs.GetInt(weaponSelectionKeyData.SelectedWeaponSkinKey, 0)));
+  NextSceneToLoad = std::string(kMainScene);
+  world.Log("Scene To Load name : " + NextSceneToLoad);
+  prefs.SetInt(game_keys::kWeaponNumber, SelectedWeapon);
+  prefs.SetInt(game_keys::kIsGameplay, 1);
+  world.LoadScene(kHomeScene);
+}
+
+// The video was asked for by this screen's button, so this screen's
+// selection is the weapon the user touched; the 3D screen's requests keep
+// their event text but credit the 3D screen.
+void WeaponSelectionScript::OnGunUnlock2D() {
+  if (!MainMenuHandler::I) return;
+  VideoWeaponReward();
+  engine::Preferences& prefs = GetWorld().Prefs();
+  if (prefs.GetInt(game_keys::kAutoGunUnlocking, 0) == 1) prefs.SetInt(game_keys::kAutoGunUnlocking, 0);
+  if (GameControllerScript* controller = GameControllerData.Get()) controller->HomeToGameplay();
+}
+
+void WeaponSelectionScript::OnGunSkinUnlock2D() {
+  if (!MainMenuHandler::I) return;
+  VideoWeaponSkinReward();
+}
+
+void WeaponSelectionScript::VideoWeaponReward() {
+  if (SelectedWeapon < 0 || SelectedWeapon >= static_cast<int32_t>(weaponProperties.size())) return;
+  engine::Preferences& prefs = GetWorld().Prefs();
+  const std::string key = VideoCountKey(SelectedWeapon);
+  prefs.SetInt(key, prefs.GetInt(key, 0) - 1);
+  WeaponProperties& weapon = weaponProperties[SelectedWeapon];
+  weapon.NumberOfVideosToUnlock = prefs.GetInt(key, 0);
+  if (weapon.NumberOfVideosToUnlock <= 0) {
+    prefs.SetInt(WeaponOwnedKey(SelectedWeapon), 1);
+    if (!weapon.DontUseSkin) {
+      Show(WeaponSkinDialogue, true);
+      SetWeaponSkinData();
+    }
+  }
+  SetWeaponData();
+}
+
+void WeaponSelectionScript::VideoWeaponSkinReward() {
+  GetWorld().Prefs().SetInt(SkinOwnedKey(SelectedWeapon, SelectedWeaponSkinIndex), 1);
+  SetWeaponSkinData();
+  LoadScene();
 }

@@ -8,6 +8,8 @@
 #include "game/selection/weapon_selection_key_data.h"
 #include "platform/engine/widgets.h"
 
+class GameControllerScript;
+
 // A weapon selection screen's catalogue and the state it keeps in the
 // preference store: which weapons and skins the user owns, how many
 // rewarded videos each locked weapon still needs, and which weapon and skin
@@ -23,6 +25,12 @@
 // - first shown (Start): the weapon load, SetWeaponData;
 // - the skin dialogue, the rewards and the home-scene controller: the skin
 //   load, SetWeaponSkinData.
+// Touching an owned weapon opens the skin dialogue (unless the weapon has no
+// skin choice) and the gameplay screen; a locked one asks for the rewarded
+// video "OnGunUnlock2D", whose reward counts one video off. Touching an
+// owned skin hands the weapon and skin over to gameplay by reloading "Home";
+// a locked one asks for "OnGunSkinUnlock2D", whose reward unlocks it and
+// hands over. A reward is credited to the screen that asked for it.
 // The loads only read the store. A stored selection outside its list (a
 // catalogue that changed between versions, weapons with unequal numbers of
 // skins) is taken as 0 for this visit, with a log line, and left in the
@@ -31,6 +39,12 @@ class WeaponSelectionScript : public engine::Component {
  public:
   void Awake() override;
   void Start() override;
+
+  // ---- scene data: the screen
+  // Set to "MainScene" by the hand-over, and logged; nothing loads it.
+  std::string NextSceneToLoad;
+  engine::Ref<engine::GameObject> WeaponSkinDialogue;
+  engine::Ref<GameControllerScript> GameControllerData;
 
   // ---- scene data: the catalogue
   WeaponSelectionKeyData weaponSelectionKeyData;
@@ -55,6 +69,25 @@ class WeaponSelectionScript : public engine::Component {
   int32_t SelectedWeapon = 0;
   int32_t SelectedWeaponSkinIndex = 0;
 
+  // ---- the controls (scene bindings)
+  // A weapon button touched (or touched for the user by the unlock panel).
+  // A button that is not among the catalogue's selects nothing.
+  void OnGunButtonClicked(const WeaponButton* btn);
+  void OnSkinButtonClicked(const WeaponSkinButton* skinButton);
+  void CloseSkinPopUp();
+  // Every skin button of the current list redrawn unselected.
+  void ResetSkinButtonState();
+
+  // ---- the rewards: one video counted off the selected weapon, which is
+  // owned once none is owed; the selected skin unlocked and handed over.
+  void VideoWeaponReward();
+  void VideoWeaponSkinReward();
+
+  // The first-run initialisation and the weapon load, if this screen has
+  // not had them yet: a screen that was never shown has neither, and the
+  // unlock panel reads its catalogue.
+  void EnsureWeaponDataLoaded();
+
   // The skin load: the skins of weapon SelectedWeapon as it is in memory (a
   // caller may just have set it), their ownership from the store, and the
   // stored skin index selected, each skin button redrawn.
@@ -77,9 +110,20 @@ class WeaponSelectionScript : public engine::Component {
   // button redrawn, the stored selection selected and scrolled to.
   void SetWeaponData();
   void InitializeFirstRun();
+  // Every weapon button redrawn unselected; weapons without one are skipped.
+  void ResetButtonState();
+  // The hand-over to gameplay: the selection stored, this screen's key set
+  // given to the configuration object, "Home" reloaded in gameplay mode.
+  void LoadScene();
+  void OnGunUnlock2D();
+  void OnGunSkinUnlock2D();
+  // The facade's interstitial for `placement`, unless the remote values
+  // limit adverts (or there is no facade).
+  void AskInterstitial(const std::string& placement);
   // SelectedWeapon within the catalogue (0 with a log line when not); false
   // for an empty catalogue.
   bool SelectedWeaponInRange();
 
   std::vector<WeaponSkinProperties> skinProperties;
+  bool weapon_data_loaded_ = false;
 };

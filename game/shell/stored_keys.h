@@ -31,5 +31,7 @@ inline constexpr std::string_view kAutoGunUnlocking = "AutoGunUnlocking";
 // every launch, so a hand-over cut short by closing the app does not
 // reopen gameplay.
 inline constexpr std::string_view kIsGameplay = "isGameplay";
+// The catalogue index the hand-over to gameplay reopens "Home" with.
+inline constexpr std::string_view kWeaponNumber = "WeaponNumber";
 
 }  // namespace game_keys
