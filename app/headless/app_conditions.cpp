@@ -148,24 +148,78 @@ MaybeProblem ParseLog(const LineInput& in, size_t first, size_t last, ConditionP
   return std::nullopt;
 }
 
-MaybeProblem ParseText(const LineInput& in, size_t first, size_t last, ConditionPtr& out) {
-  constexpr std::string_view kUsage = "text PATH == \"VALUE\" or text PATH != \"VALUE\"";
-  if (MaybeProblem p = Arity(in, first, last, 4, kUsage)) return p;
-  const std::string& op_word = in.words[first + 2].text;
-  if (op_word != "==" && op_word != "!=")
-    return Problem{"unknown comparison " + Quoted(op_word) + " for a text", std::string(kUsage)};
-  const CompareOp op = op_word == "==" ? CompareOp::kEq : CompareOp::kNe;
-  out = std::make_unique<TestCondition>([path = in.words[first + 1].text, op, want = in.words[first + 3].text](
-                                            const RunContext& run, bool, bool explain) -> Verdict {
-    const GameObject* object = run.World().Find(path);
-    if (!object) {
-      if (!explain) return {false, {}};
-      return {false, "no object at " + ShownInput(path) + "; " + NearestPathsText(run.World(), path)};
-    }
-    const auto* text = object->GetComponent<engine::Text>();
-    if (!text) return {false, "it has no Text"};
-    return {Compare(text->Value(), op, want), "the text is " + engine::FormatPrefValue(text->Value())};
-  });
+// What a widget shows as text: a Text's words, an Image's picture name.
+struct Shown {
+  std::string_view head;        // the condition's word
+  std::string_view component;   // named when the object has none
+  std::string_view found;       // how the value is named when it differs
+  std::string_view value;       // what the usage calls the value
+  // The value, or nothing when the object has no such widget.
+  std::function<std::optional<std::string>(const GameObject&)> read;
+};
+
+std::function<MaybeProblem(const LineInput&, size_t, size_t, ConditionPtr&)> ParseShown(Shown shown) {
+  return [shown](const LineInput& in, size_t first, size_t last, ConditionPtr& out) -> MaybeProblem {
+    const std::string head(shown.head);
+    const std::string value(shown.value);
+    const std::string usage = head + " PATH == " + value + " or " + head + " PATH != " + value;
+    if (MaybeProblem p = Arity(in, first, last, 4, usage)) return p;
+    const std::string& op_word = in.words[first + 2].text;
+    if (op_word != "==" && op_word != "!=")
+      return Problem{"unknown comparison " + Quoted(op_word) + " for a " + head, usage};
+    const CompareOp op = op_word == "==" ? CompareOp::kEq : CompareOp::kNe;
+    out = std::make_unique<TestCondition>([shown, path = in.words[first + 1].text, op, want = in.words[first + 3].text](
+                                              const RunContext& run, bool, bool explain) -> Verdict {
+      const GameObject* object = run.World().Find(path);
+      if (!object) {
+        if (!explain) return {false, {}};
+        return {false, "no object at " + ShownInput(path) + "; " + NearestPathsText(run.World(), path)};
+      }
+      const std::optional<std::string> value = shown.read(*object);
+      if (!value) return {false, "it has no " + std::string(shown.component)};
+      return {Compare(*value, op, want), std::string(shown.found) + engine::FormatPrefValue(*value)};
+    });
+    return std::nullopt;
+  };
+}
+
+const Shown kTextShown{"text", "Text", "the text is ", "\"VALUE\"", [](const GameObject& o) -> std::optional<std::string> {
+                         const auto* text = o.GetComponent<engine::Text>();
+                         return text ? std::optional<std::string>(text->Value()) : std::nullopt;
+                       }};
+const Shown kPictureShown{"picture", "Image", "the picture is ", "ID", [](const GameObject& o) -> std::optional<std::string> {
+                            const auto* image = o.GetComponent<engine::Image>();
+                            return image ? std::optional<std::string>(image->Sprite()) : std::nullopt;
+                          }};
+
+// Where a widget sits in its parent (x or y of its layout rectangle, in
+// reference pixels): how far a list's content has scrolled.
+MaybeProblem ParsePosition(const LineInput& in, size_t first, size_t last, ConditionPtr& out) {
+  constexpr std::string_view kUsage = "position PATH x|y OP NUMBER";
+  if (MaybeProblem p = Arity(in, first, last, 5, kUsage)) return p;
+  const std::string path = in.words[first + 1].text;
+  const std::string axis = in.words[first + 2].text;
+  if (axis != "x" && axis != "y") return Problem{"unknown axis " + Quoted(axis), std::string(kUsage)};
+  CompareOp op = CompareOp::kEq;
+  if (MaybeProblem p = ParseOp(in.words[first + 3].text, kUsage, op)) return p;
+  const sim::scenario::Word& value = in.words[first + 4];
+  double number = 0;
+  if (value.quoted || !ParseDouble(value.text, number))
+    return Problem{Quoted(value.text) + " is not a number", std::string(kUsage) + ", such as position " + path +
+                                                               " y <= -300"};
+  out = std::make_unique<TestCondition>(
+      [path, y = axis == "y", op, number](const RunContext& run, bool, bool explain) -> Verdict {
+        const GameObject* object = run.World().Find(path);
+        if (!object) {
+          if (!explain) return {false, {}};
+          return {false, "no object at " + ShownInput(path) + "; " + NearestPathsText(run.World(), path)};
+        }
+        const auto* place = object->GetComponent<engine::RectTransform>();
+        if (!place) return {false, "it has no RectTransform"};
+        const float at = y ? place->rect.y : place->rect.x;
+        return {Compare(static_cast<double>(at), op, static_cast<double>(static_cast<float>(number))),
+                std::string(y ? "y is " : "x is ") + FloatText(at)};
+      });
   return std::nullopt;
 }
 
@@ -235,7 +289,9 @@ void AddAppConditions(ScenarioWords& words) {
   words.AddCondition(Word("pref", "pref KEY OP VALUE", ParsePref));
   words.AddCondition(Word("missing", "missing KEY", ParseMissing));
   words.AddCondition(Word("log", "log \"TEXT\"", ParseLog));
-  words.AddCondition(Word("text", "text PATH == \"VALUE\"", ParseText));
+  words.AddCondition(Word("text", "text PATH == \"VALUE\"", ParseShown(kTextShown)));
+  words.AddCondition(Word("picture", "picture PATH == ID", ParseShown(kPictureShown)));
+  words.AddCondition(Word("position", "position PATH x|y OP NUMBER", ParsePosition));
   words.AddCondition(Word("torch", "torch on|off", ParseTorch));
   words.AddCondition(Word("fill", "fill PATH OP NUMBER", ParseAmount(true)));
   words.AddCondition(Word("opacity", "opacity PATH OP NUMBER", ParseAmount(false)));

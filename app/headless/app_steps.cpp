@@ -204,6 +204,18 @@ std::function<MaybeProblem(const LineInput&, StepPtr&)> ParseTouch(Touch kind) {
   };
 }
 
+// Shows or hides the object at once, as another component of the app would
+// (a panel opening itself, a dialogue closed by code): nothing is touched
+// and no frame runs.
+StepPtr ShowStep(std::string path, bool shown) {
+  return Action([path = std::move(path), shown](RunContext& run, const ActionStep& step) {
+    GameObject* target = Target(run, step.line, path);
+    if (!target) return kBadInput;
+    target->SetActive(shown);
+    return kGoOn;
+  });
+}
+
 // The value reaches the slider at the start of the next frame, as a drag
 // would, and is recorded with what it did.
 MaybeProblem ParseSlide(const LineInput& in, StepPtr& out) {
@@ -401,6 +413,13 @@ void AddAppSteps(ScenarioWords& words) {
                  .needs_frames = true, .parse = ParseTouch(Touch::kRelease)});
   words.AddStep({.word = "hold", .usage = "hold PATH SECONDS", .min_values = 2, .max_values = 2, .needs_app = true,
                  .needs_frames = true, .parse = ParseTouch(Touch::kHold)});
+  for (const bool shown : {true, false})
+    words.AddStep({.word = shown ? "show" : "hide", .usage = shown ? "show PATH" : "hide PATH", .min_values = 1,
+                   .max_values = 1, .needs_app = true,
+                   .parse = [shown](const LineInput& in, StepPtr& out) -> MaybeProblem {
+                     out = ShowStep(in.Value(0).text, shown);
+                     return std::nullopt;
+                   }});
   words.AddStep({.word = "slide", .usage = "slide PATH VALUE", .min_values = 2, .max_values = 2, .needs_app = true,
                  .needs_frames = true, .parse = ParseSlide});
   words.AddStep({.word = "pause", .usage = "pause", .min_values = 0, .max_values = 0, .needs_app = true,

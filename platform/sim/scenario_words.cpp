@@ -156,6 +156,12 @@ MaybeProblem SplitWords(std::string_view line, std::vector<Word>& words, std::st
       word.quoted = true;
       ++i;
       while (i < n && line[i] != '"') {
+        // \n is a line break, for texts a screen shows on two lines.
+        if (line[i] == '\\' && i + 1 < n && line[i + 1] == 'n') {
+          word.text += '\n';
+          i += 2;
+          continue;
+        }
         if (line[i] == '\\' && i + 1 < n && (line[i + 1] == '"' || line[i + 1] == '\\')) ++i;
         word.text += line[i++];
       }

@@ -132,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "NUMBER"},
         BadLine{"launch\nexpect torche on", "t.scn:2: unknown condition 'torche'; expected scene == NAME, active "
                                             "PATH, inactive PATH, pref KEY OP VALUE, missing KEY, log \"TEXT\", text "
-                                            "PATH == \"VALUE\", torch on|off, fill PATH OP NUMBER or opacity PATH OP "
-                                            "NUMBER"}));
+                                            "PATH == \"VALUE\", picture PATH == ID, position PATH x|y OP NUMBER, "
+                                            "torch on|off, fill PATH OP NUMBER or opacity PATH OP NUMBER"}));
 
 // The steps are known to the step list that an unknown step names.
 TEST(AppDeviceSteps, AreListedWhenAStepIsUnknown) {
   const RunResult run = RunText("slider Canvas/Volume 1");
-  EXPECT_THAT(run.err, HasSubstr("expect, permission, java, slide, start, dialog, ping, admob, max, ad, ads, timescale, request, firebase, consent, notify, services\n"));
+  EXPECT_THAT(run.err, HasSubstr("expect, permission, java, slide, start, dialog, ping, admob, max, ad, ads, timescale, show, hide, request, firebase, consent, notify, services\n"));
 }
 
 }  // namespace
