@@ -204,6 +204,34 @@ std::function<MaybeProblem(const LineInput&, StepPtr&)> ParseTouch(Touch kind) {
   };
 }
 
+// The list on PATH scrolls by DY reference pixels (its content moves up) at
+// the start of the next frame, as a drag or the wheel would; recorded with
+// what it did.
+MaybeProblem ParseScroll(const LineInput& in, StepPtr& out) {
+  double dy = 0;
+  if (in.Value(1).quoted || !ParseDouble(in.Value(1).text, dy) || !std::isfinite(dy))
+    return Problem{Quoted(in.Value(1).text) + " is not a number",
+                   "scroll PATH DY, such as scroll Home/List 300 (negative scrolls back up)"};
+  out = Action([path = in.Value(0).text, dy](RunContext& run, const ActionStep& step) {
+    GameObject* target = Target(run, step.line, path);
+    if (!target) return kBadInput;
+    engine::Ref<GameObject> ref(target);
+    engine::World& world = run.World();
+    world.Post([&world, ref, path, dy] {
+      std::string_view result = trace::kGone;
+      if (GameObject* object = ref.Get())
+        result = engine::Input::ResultName(engine::Input::Scroll(*object, static_cast<float>(dy)));
+      world.Trace(trace::kInput, {{trace::field::kAction, engine::trace::kScroll},
+                                  {trace::field::kPath, path},
+                                  {trace::field::kValue, dy},
+                                  {trace::field::kResult, result}});
+    });
+    run.Driver().Step();
+    return kGoOn;
+  });
+  return std::nullopt;
+}
+
 // Shows or hides the object at once, as another component of the app would
 // (a panel opening itself, a dialogue closed by code): nothing is touched
 // and no frame runs.
@@ -413,6 +441,8 @@ void AddAppSteps(ScenarioWords& words) {
                  .needs_frames = true, .parse = ParseTouch(Touch::kRelease)});
   words.AddStep({.word = "hold", .usage = "hold PATH SECONDS", .min_values = 2, .max_values = 2, .needs_app = true,
                  .needs_frames = true, .parse = ParseTouch(Touch::kHold)});
+  words.AddStep({.word = "scroll", .usage = "scroll PATH DY", .min_values = 2, .max_values = 2, .needs_app = true,
+                 .needs_frames = true, .parse = ParseScroll});
   for (const bool shown : {true, false})
     words.AddStep({.word = shown ? "show" : "hide", .usage = shown ? "show PATH" : "hide PATH", .min_values = 1,
                    .max_values = 1, .needs_app = true,

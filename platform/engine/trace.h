@@ -194,6 +194,7 @@ inline constexpr std::string_view kDown = "down";
 inline constexpr std::string_view kUp = "up";
 inline constexpr std::string_view kClick = "click";
 inline constexpr std::string_view kSlide = "slide";
+inline constexpr std::string_view kScroll = "scroll";
 }  // namespace trace
 
 }  // namespace engine

@@ -54,12 +54,41 @@ void CanvasGroup::SetAlpha(float alpha) {
     GetWorld().Trace(trace::kOpacity, {{trace::field::kPath, Object().Path()}, {trace::field::kValue, a}});
 }
 
+RectTransform* ScrollView::Content(float* range) const {
+  GameObject* inner = content.Get();
+  const auto* view = Object().GetComponent<RectTransform>();
+  auto* place = inner ? inner->GetComponent<RectTransform>() : nullptr;
+  if (!view || !place) return nullptr;
+  *range = std::max(0.0f, place->rect.height - view->rect.height);
+  return place;
+}
+
+Vec2 ScrollView::NormalizedPosition() const {
+  float range = 0;
+  const RectTransform* place = Content(&range);
+  if (!place || range <= 0) return {0, 1};
+  return {0, std::clamp(1.0f + place->rect.y / range, 0.0f, 1.0f)};
+}
+
 void ScrollView::SetNormalizedPosition(Vec2 p) {
-  p.x = std::clamp(p.x, 0.0f, 1.0f);
-  p.y = std::clamp(p.y, 0.0f, 1.0f);
-  if (p == position_) return;
-  position_ = p;
-  onValueChanged.Invoke(p);
+  float range = 0;
+  RectTransform* place = Content(&range);
+  if (!place) return;
+  const float y = -(1.0f - std::clamp(p.y, 0.0f, 1.0f)) * range;
+  if (y == place->rect.y) return;
+  place->rect.y = y;
+  onValueChanged.Invoke(NormalizedPosition());
+}
+
+bool ScrollView::ScrollBy(float dy) {
+  float range = 0;
+  RectTransform* place = Content(&range);
+  if (!place || !vertical) return false;
+  const float y = std::clamp(place->rect.y - dy, -range, 0.0f);
+  if (y == place->rect.y) return false;
+  place->rect.y = y;
+  onValueChanged.Invoke(NormalizedPosition());
+  return true;
 }
 
 float Slider::Clamp(float v) const {
@@ -171,6 +200,15 @@ Input::Result Input::SetSlider(GameObject& target, float value) {
   if (!slider) return Result::kNoControl;
   if (!Interactable(target) || !slider->interactable) return Result::kNotInteractable;
   slider->SetValue(value);
+  return Result::kHandled;
+}
+
+Input::Result Input::Scroll(GameObject& target, float dy) {
+  if (!target.ActiveInTree()) return Result::kHidden;
+  auto* view = target.GetComponent<ScrollView>();
+  if (!view) return Result::kNoControl;
+  if (!Interactable(target)) return Result::kNotInteractable;
+  view->ScrollBy(dy);
   return Result::kHandled;
 }
 

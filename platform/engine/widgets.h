@@ -108,17 +108,33 @@ class PointerEvents : public Component {
   Ref<Toggle> idle_while;
 };
 
+// A view that its content scrolls through, vertically: the content is a
+// child whose RectTransform is taller than the view's own. Where the
+// content sits is its rectangle's y in the view (0: its top at the view's
+// top; the view's height less the content's: its bottom at the view's
+// bottom), so a component may also place it directly (a list snapping to a
+// button). The normalised position reads that place as 1 at the top and 0
+// at the bottom, as the phone engine's scroll views do.
 class ScrollView : public Component {
  public:
   Ref<GameObject> content;
   bool horizontal = false;
   bool vertical = true;
-  Vec2 NormalizedPosition() const { return position_; }
+  // 1 at the top, 0 at the bottom (x is always 0: the lists scroll
+  // vertically only); (0, 1) with nothing to scroll.
+  Vec2 NormalizedPosition() const;
   void SetNormalizedPosition(Vec2 p);
+  // Moves the content up by `dy` reference pixels (down for a negative
+  // one), kept within its range, as a drag or the wheel would. True when it
+  // moved.
+  bool ScrollBy(float dy);
   Event<Vec2> onValueChanged;
 
  private:
-  Vec2 position_{0, 1};
+  // The content's rectangle and how far it can go up (0 when it fits the
+  // view), or null when the view has no content or either lacks its
+  // RectTransform.
+  RectTransform* Content(float* range) const;
 };
 
 class Slider : public Component {
@@ -174,6 +190,8 @@ class Input {
   // Press and release inside: a button clicks, a toggle toggles.
   static Result Click(GameObject& target);
   static Result SetSlider(GameObject& target, float value);
+  // A drag or the wheel over a scroll view: its content moves up by `dy`.
+  static Result Scroll(GameObject& target, float dy);
   static const char* ResultName(Result r);
 };
 

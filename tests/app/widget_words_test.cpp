@@ -38,6 +38,24 @@ TEST(AppShowHideSteps, AnObjectThatIsNotThereEndsTheRunWithItsNearestPaths) {
   EXPECT_THAT(run.err, HasSubstr("Gameplay/InfoDialogue"));
 }
 
+TEST(AppScrollStep, ReachesTheObjectAtTheNextFrameAndIsRecordedWithWhatItDid) {
+  // The gameplay screen has no list: the scroll is recorded as finding no
+  // control, as a drag over a picture would.
+  const RunResult run = RunText("start gameplay\nscroll Gameplay/Background 300\n");
+  ASSERT_EQ(run.code, headless::kExitOk) << run.err;
+  const auto inputs = run.Events("input");
+  ASSERT_EQ(inputs.size(), 1u);
+  EXPECT_EQ(inputs[0]["action"], "scroll");
+  EXPECT_EQ(inputs[0]["path"], "Gameplay/Background");
+  EXPECT_EQ(inputs[0]["value"], 300);
+  EXPECT_EQ(inputs[0]["result"], "no control");
+
+  const RunResult bad = RunText("start gameplay\nscroll Gameplay/Background far\n");
+  EXPECT_EQ(bad.code, headless::kExitBadInput);
+  EXPECT_THAT(bad.err, HasSubstr("t.scn:2: 'far' is not a number; expected scroll PATH DY, such as scroll Home/List "
+                                 "300 (negative scrolls back up)\n"));
+}
+
 TEST(AppWidgetConditions, HoldOrSayWhatTheyFound) {
   struct Case {
     std::string condition;

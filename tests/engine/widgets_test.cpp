@@ -563,5 +563,71 @@ TEST(AnimationLook, AClipStartsFromTheLookItFindsAndTheRestLookCountsBeforeAny) 
   }
 }
 
+// ---------------------------------------------------------------- scroll views
+
+// A list of 1200 reference pixels seen through a view of 400.
+class ScrollViews : public ::testing::Test {
+ protected:
+  ScrollViews() {
+    GameObject& view = world_.CreateObject("List");
+    view.AddComponent<RectTransform>(Rect{0, 300, 1080, 400});
+    scroll_ = &view.AddComponent<ScrollView>();
+    GameObject& inner = world_.CreateObject("Content", &view);
+    content_ = &inner.AddComponent<RectTransform>(Rect{0, 0, 1080, 1200});
+    scroll_->content = &inner;
+    scroll_->onValueChanged.AddListener([this](Vec2 p) { heard_.push_back(p.y); });
+  }
+  World world_;
+  ScrollView* scroll_ = nullptr;
+  RectTransform* content_ = nullptr;
+  std::vector<float> heard_;
+};
+
+TEST_F(ScrollViews, ScrollingMovesTheContentUpWithinItsRangeAndTellsTheNewPosition) {
+  struct Step {
+    float dy;
+    bool moved;
+    float y, normalized;
+  };
+  // From the top: down 300, down past the bottom, up 200, up past the top.
+  for (const Step& s : {Step{300, true, -300, 0.625f}, Step{900, true, -800, 0}, Step{100, false, -800, 0},
+                        Step{-200, true, -600, 0.25f}, Step{-1000, true, 0, 1}}) {
+    SCOPED_TRACE(s.dy);
+    EXPECT_EQ(scroll_->ScrollBy(s.dy), s.moved);
+    EXPECT_FLOAT_EQ(content_->rect.y, s.y);
+    EXPECT_FLOAT_EQ(scroll_->NormalizedPosition().y, s.normalized);
+  }
+  EXPECT_THAT(heard_, ElementsAre(0.625f, 0, 0.25f, 1));
+}
+
+TEST_F(ScrollViews, TheNormalisedPositionPlacesTheContentAndReadsAPlaceSetDirectly) {
+  scroll_->SetNormalizedPosition({0, 0.5f});
+  EXPECT_FLOAT_EQ(content_->rect.y, -400);
+  scroll_->SetNormalizedPosition({0, -3});  // kept within 0..1
+  EXPECT_FLOAT_EQ(content_->rect.y, -800);
+  // A component that places the content itself (a list snapping to a
+  // button) is read back the same way.
+  content_->rect.y = -200;
+  EXPECT_FLOAT_EQ(scroll_->NormalizedPosition().y, 0.75f);
+}
+
+TEST_F(ScrollViews, ContentThatFitsTheViewOrNoContentDoesNotScroll) {
+  content_->rect.height = 300;
+  EXPECT_FALSE(scroll_->ScrollBy(100));
+  EXPECT_FLOAT_EQ(scroll_->NormalizedPosition().y, 1);
+  scroll_->content = nullptr;
+  EXPECT_FALSE(scroll_->ScrollBy(100));
+  EXPECT_THAT(heard_, IsEmpty());
+}
+
+TEST_F(ScrollViews, InputScrollsOnlyAShownViewAndSaysWhy) {
+  EXPECT_EQ(Input::Scroll(scroll_->Object(), 100), Input::Result::kHandled);
+  EXPECT_FLOAT_EQ(content_->rect.y, -100);
+  EXPECT_EQ(Input::Scroll(*world_.Find("List/Content"), 100), Input::Result::kNoControl);
+  scroll_->Object().SetActive(false);
+  EXPECT_EQ(Input::Scroll(scroll_->Object(), 100), Input::Result::kHidden);
+  EXPECT_FLOAT_EQ(content_->rect.y, -100);
+}
+
 }  // namespace
 }  // namespace engine
