@@ -172,6 +172,25 @@ TEST_F(PlayerInputEvents, KeysSwitchThePlayersOwnPanelsAndQuit) {
   EXPECT_TRUE(closed.QuitAsked()) << "closing the window quits too";
 }
 
+TEST_F(PlayerInputEvents, TheHelpHidesTheScreenSoNothingIsPressedThroughIt) {
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 540, 1600));
+  Frame();
+  Send(Key(SDL_KEYDOWN, SDLK_F1));
+  Frame();
+  EXPECT_THAT(heard_, ElementsAre("fire down", "fire up")) << "the trigger let go as the help came";
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 120, 120));
+  Send(Mouse(SDL_MOUSEBUTTONUP, 120, 120));
+  Send(Finger(SDL_FINGERDOWN, 3, 120, 120));
+  Send(Finger(SDL_FINGERUP, 3, 120, 120));
+  Frame();
+  EXPECT_THAT(heard_, ElementsAre("fire down", "fire up"));
+  Send(Key(SDL_KEYDOWN, SDLK_F1));
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 120, 120));
+  Send(Mouse(SDL_MOUSEBUTTONUP, 120, 120));
+  Frame();
+  EXPECT_THAT(heard_, ElementsAre("fire down", "fire up", "home")) << "the screen's again once it is closed";
+}
+
 TEST_F(PlayerInputEvents, TheShakeKeyShakesWhileHeld) {
   Send(Key(SDL_KEYDOWN, SDLK_s));
   EXPECT_TRUE(input_.Shaking(0));

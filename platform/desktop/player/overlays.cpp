@@ -5,12 +5,14 @@
 #include <cctype>
 #include <string>
 #include <cstdio>
+#include <utility>
 
 namespace desktop {
 
 namespace {
 
 constexpr engine::Color kPanel{0, 0, 0, 0.78f};
+constexpr engine::Color kHelpPanel{0.07f, 0.075f, 0.09f, 1};
 constexpr engine::Color kWords{1, 1, 1, 1};
 constexpr engine::Color kKeys{1, 0.82f, 0.3f, 1};
 
@@ -42,6 +44,32 @@ const std::vector<KeyHelp>& PlayerKeys() {
   return keys;
 }
 
+Panel PanelToDraw(const PanelsDue& due) {
+  if (due.help) return Panel::kHelp;
+  if (due.permission) return Panel::kPermission;
+  if (due.in_background) return Panel::kBackground;
+  if (due.note && !due.dialogue) return Panel::kNote;
+  return Panel::kNone;
+}
+
+void SwitchNote::Say(std::string words, double now) {
+  words_ = std::move(words);
+  left_ = kNoteSeconds;
+  since_ = now;
+  counting_ = true;
+}
+
+std::string_view SwitchNote::At(double now, bool held) {
+  if (words_.empty()) return {};
+  // The time since the last look runs only when the note was free then.
+  if (counting_) left_ -= std::max(0.0, now - since_);
+  since_ = now;
+  counting_ = !held;
+  if (held) return {};
+  if (left_ < 0) words_.clear();
+  return words_;
+}
+
 std::vector<std::string> StatsLines(const FrameStats& stats) {
   char update[48], render[48], fps[48];
   std::snprintf(update, sizeof update, "update %.2f ms", stats.UpdateMs());
@@ -62,7 +90,7 @@ void DrawHelpOverlay(Canvas& canvas, TextRenderer* text) {
   const float h = title + entry * static_cast<float>(keys.size()) + notes + key_size * 0.6f;
   const float x = (canvas.Width() - w) / 2;
   const float y = (canvas.Height() - h) / 2;
-  canvas.FillRect(x, y, w, h, kPanel);
+  canvas.FillRect(0, 0, static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height()), kHelpPanel);
   Line(canvas, text, "Armory - keys", x, y + key_size * 0.6f, w, key_size * 1.1f, engine::Text::Align::Center,
        kWords);
   const float left = x + w * 0.07f, inner = w * 0.88f;
