@@ -306,8 +306,11 @@ TEST_F(PlayerInputEvents, FSwitchesReducedFlashing) {
   Send(Key(SDL_KEYDOWN, SDLK_f));
   Send(Key(SDL_KEYDOWN, SDLK_f, /*repeat=*/true));
   EXPECT_TRUE(input_.ReduceFlashing());
-  Send(Key(SDL_KEYDOWN, SDLK_f));
+  EXPECT_EQ(input_.Note(0.5), "Reduced flashing on") << "said on the screen for a moment";
+  EXPECT_TRUE(input_.Note(2.1).empty());
+  Send(Key(SDL_KEYDOWN, SDLK_f), 3);
   EXPECT_FALSE(input_.ReduceFlashing());
+  EXPECT_EQ(input_.Note(3.1), "Reduced flashing off");
   PlayerInput kept(world_, nullptr, /*reduce_flashing=*/true);
   EXPECT_TRUE(kept.ReduceFlashing()) << "starts as the settings say";
 }

@@ -86,6 +86,8 @@ void PlayerInput::Key(const SDL_KeyboardEvent& key, double now) {
       break;
     case SDLK_f:
       reduce_flashing_ = !reduce_flashing_;
+      // Only the drawing changes, so without a word nothing says it did.
+      note_.Say(reduce_flashing_ ? "Reduced flashing on" : "Reduced flashing off", now);
       break;
     case SDLK_g:
     case SDLK_r:
