@@ -53,7 +53,7 @@ TEST(PlayerOverlays, TheHelpAndThePermissionDialogFitTheWindow) {
     EXPECT_TRUE(guided) << "and where the guide is";
     FitChecking prompt(*font);
     desktop::DrawPermissionPrompt(canvas, &prompt, "android.permission.CAMERA");
-    EXPECT_EQ(prompt.lines.front(), "Allow Armory to use the camera?");
+    EXPECT_EQ(prompt.lines.front(), "Allow Armory to take pictures and record video?");
   }
 }
 
@@ -78,8 +78,26 @@ TEST(PlayerOverlays, ThePermissionDialogsButtonsAreFoundWhereTheyAreDrawn) {
     EXPECT_LE(r.y + r.height, at.panel.y + at.panel.height);
   }
   EXPECT_LE(at.panel.x + at.panel.width, engine::kReferenceWidth);
-  EXPECT_EQ(desktop::PermissionWords("android.permission.CAMERA"), "the camera");
+  EXPECT_EQ(desktop::PermissionWords("android.permission.CAMERA"), "take pictures and record video");
   EXPECT_EQ(desktop::PermissionWords("android.permission.RECORD_AUDIO"), "record audio");
+}
+
+// What a phone's own dialog says: the app asking in plain words, and its two
+// answers; neither the permission's system name nor the player's keys.
+TEST(PlayerOverlays, ThePermissionDialogSaysWhatAPhoneSays) {
+  std::string problem;
+  const auto font = desktop::TextRenderer::Open(&problem);
+  ASSERT_TRUE(font) << problem;
+  desktop::Canvas canvas(450, 800);
+  FitChecking prompt(*font);
+  desktop::DrawPermissionPrompt(canvas, &prompt, "android.permission.CAMERA");
+  EXPECT_EQ(prompt.lines, (std::vector<std::string>{"Allow Armory to take pictures and record video?", "Allow",
+                                                    "Don't allow"}));
+  for (const std::string& line : prompt.lines) {
+    EXPECT_EQ(line.find("android.permission"), std::string::npos) << line;
+    EXPECT_EQ(line.find("CAMERA"), std::string::npos) << line;
+    EXPECT_EQ(line.find("press"), std::string::npos) << line;
+  }
 }
 
 // One overlay at a time, whichever pair of them is due.

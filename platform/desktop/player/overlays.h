@@ -68,19 +68,26 @@ void DrawHelpOverlay(Canvas& canvas, TextRenderer* text);
 void DrawStatsOverlay(Canvas& canvas, TextRenderer* text, const FrameStats& stats);
 // One line on a band across the middle of the screen.
 void DrawNotice(Canvas& canvas, TextRenderer* text, std::string_view line);
-// The phone's permission dialog, which the game cannot draw: the question
-// and its Deny and Allow buttons, drawn over the dimmed screen as the
-// phone's own dialog is. Its place is in the reference frame, so the canvas
-// it is drawn on is the whole frame, and a click finds its buttons there.
+// The phone's permission dialog, which the game cannot draw: the app's
+// name asking in the phone's own words, and its two answers as buttons,
+// drawn over the dimmed screen as the phone's own dialog is. No system name
+// of the permission and no keys: the phone shows neither (the help lists
+// the keys). Its place is in the reference frame, so the canvas it is drawn
+// on is the whole frame, and a click finds its buttons there.
 struct PromptLayout {
   engine::Rect panel, deny, allow;
 };
 PromptLayout PermissionPromptLayout();
 enum class PromptButton { kNone, kDeny, kAllow };
 PromptButton PermissionPromptButtonAt(engine::Vec2 reference_point);
-// "the camera" for android.permission.CAMERA; the permission's own last
-// word, lower case, for the others.
+// What the permission lets the app do, as the phone says it: "take pictures
+// and record video" for android.permission.CAMERA; the permission's own
+// last word, lower case, for the others.
 std::string PermissionWords(std::string_view permission);
+// "Allow Armory to take pictures and record video?"
+std::string PermissionQuestion(std::string_view permission);
+inline constexpr std::string_view kPermissionAllow = "Allow";
+inline constexpr std::string_view kPermissionDeny = "Don't allow";
 void DrawPermissionPrompt(Canvas& canvas, TextRenderer* text, std::string_view permission,
                           PromptButton pressed = PromptButton::kNone);
 
