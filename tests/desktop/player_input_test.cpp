@@ -172,6 +172,25 @@ TEST_F(PlayerInputEvents, KeysSwitchThePlayersOwnPanelsAndQuit) {
   EXPECT_TRUE(closed.QuitAsked()) << "closing the window quits too";
 }
 
+TEST_F(PlayerInputEvents, TheHelpHidesTheScreenSoNothingIsPressedThroughIt) {
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 540, 1600));
+  Frame();
+  Send(Key(SDL_KEYDOWN, SDLK_F1));
+  Frame();
+  EXPECT_THAT(heard_, ElementsAre("fire down", "fire up")) << "the trigger let go as the help came";
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 120, 120));
+  Send(Mouse(SDL_MOUSEBUTTONUP, 120, 120));
+  Send(Finger(SDL_FINGERDOWN, 3, 120, 120));
+  Send(Finger(SDL_FINGERUP, 3, 120, 120));
+  Frame();
+  EXPECT_THAT(heard_, ElementsAre("fire down", "fire up"));
+  Send(Key(SDL_KEYDOWN, SDLK_F1));
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 120, 120));
+  Send(Mouse(SDL_MOUSEBUTTONUP, 120, 120));
+  Frame();
+  EXPECT_THAT(heard_, ElementsAre("fire down", "fire up", "home")) << "the screen's again once it is closed";
+}
+
 TEST_F(PlayerInputEvents, TheShakeKeyShakesWhileHeld) {
   Send(Key(SDL_KEYDOWN, SDLK_s));
   EXPECT_TRUE(input_.Shaking(0));
@@ -287,8 +306,11 @@ TEST_F(PlayerInputEvents, FSwitchesReducedFlashing) {
   Send(Key(SDL_KEYDOWN, SDLK_f));
   Send(Key(SDL_KEYDOWN, SDLK_f, /*repeat=*/true));
   EXPECT_TRUE(input_.ReduceFlashing());
-  Send(Key(SDL_KEYDOWN, SDLK_f));
+  EXPECT_EQ(input_.Note(0.5), "Reduced flashing on") << "said on the screen for a moment";
+  EXPECT_TRUE(input_.Note(2.1).empty());
+  Send(Key(SDL_KEYDOWN, SDLK_f), 3);
   EXPECT_FALSE(input_.ReduceFlashing());
+  EXPECT_EQ(input_.Note(3.1), "Reduced flashing off");
   PlayerInput kept(world_, nullptr, /*reduce_flashing=*/true);
   EXPECT_TRUE(kept.ReduceFlashing()) << "starts as the settings say";
 }

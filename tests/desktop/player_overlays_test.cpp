@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/desktop/player/pointer_input.h"
+#include "platform/sim/sim_platform.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +53,7 @@ TEST(PlayerOverlays, TheHelpAndThePermissionDialogFitTheWindow) {
     EXPECT_TRUE(guided) << "and where the guide is";
     FitChecking prompt(*font);
     desktop::DrawPermissionPrompt(canvas, &prompt, "android.permission.CAMERA");
-    EXPECT_EQ(prompt.lines.front(), "Allow Armory to use the camera?");
+    EXPECT_EQ(prompt.lines.front(), "Allow Armory to take pictures and record video?");
   }
 }
 
@@ -75,8 +78,99 @@ TEST(PlayerOverlays, ThePermissionDialogsButtonsAreFoundWhereTheyAreDrawn) {
     EXPECT_LE(r.y + r.height, at.panel.y + at.panel.height);
   }
   EXPECT_LE(at.panel.x + at.panel.width, engine::kReferenceWidth);
-  EXPECT_EQ(desktop::PermissionWords("android.permission.CAMERA"), "the camera");
+  EXPECT_EQ(desktop::PermissionWords("android.permission.CAMERA"), "take pictures and record video");
   EXPECT_EQ(desktop::PermissionWords("android.permission.RECORD_AUDIO"), "record audio");
+}
+
+// What a phone's own dialog says: the app asking in plain words, and its two
+// answers; neither the permission's system name nor the player's keys.
+TEST(PlayerOverlays, ThePermissionDialogSaysWhatAPhoneSays) {
+  std::string problem;
+  const auto font = desktop::TextRenderer::Open(&problem);
+  ASSERT_TRUE(font) << problem;
+  desktop::Canvas canvas(450, 800);
+  FitChecking prompt(*font);
+  desktop::DrawPermissionPrompt(canvas, &prompt, "android.permission.CAMERA");
+  EXPECT_EQ(prompt.lines, (std::vector<std::string>{"Allow Armory to take pictures and record video?", "Allow",
+                                                    "Don't allow"}));
+  for (const std::string& line : prompt.lines) {
+    EXPECT_EQ(line.find("android.permission"), std::string::npos) << line;
+    EXPECT_EQ(line.find("CAMERA"), std::string::npos) << line;
+    EXPECT_EQ(line.find("press"), std::string::npos) << line;
+  }
+}
+
+// One overlay at a time, whichever pair of them is due.
+TEST(PlayerOverlays, OnlyOnePanelIsDrawnWhateverIsDue) {
+  using desktop::Panel;
+  using desktop::PanelsDue;
+  struct Case {
+    const char* what;
+    PanelsDue due;
+    Panel drawn;
+  };
+  const Case cases[] = {
+      {"nothing", {}, Panel::kNone},
+      {"a note alone", {.note = true}, Panel::kNote},
+      {"a note over an app's dialogue", {.note = true, .dialogue = true}, Panel::kNone},
+      {"the help over a dialogue and a note", {.help = true, .note = true, .dialogue = true}, Panel::kHelp},
+      {"the help over the permission dialog", {.help = true, .permission = true}, Panel::kHelp},
+      {"the permission dialog and a note", {.permission = true, .note = true}, Panel::kPermission},
+      {"the background and a note", {.in_background = true, .note = true}, Panel::kBackground},
+      {"the permission dialog in the background", {.permission = true, .in_background = true}, Panel::kPermission},
+  };
+  for (const Case& c : cases) EXPECT_EQ(desktop::PanelToDraw(c.due), c.drawn) << c.what;
+}
+
+TEST(PlayerOverlays, ANoteHeldBackWaitsItsTurnThenShowsItsWholeTime) {
+  desktop::SwitchNote note;
+  EXPECT_TRUE(note.At(0, false).empty());
+  note.Say("Ad fill off", 10);
+  EXPECT_TRUE(note.At(10, /*held=*/true).empty()) << "not over the dialogue";
+  EXPECT_TRUE(note.At(30, /*held=*/true).empty());
+  EXPECT_TRUE(note.Waiting());
+  EXPECT_EQ(note.At(30.1, false), "Ad fill off") << "the dialogue gone, the note comes";
+  EXPECT_EQ(note.At(30.1 + desktop::SwitchNote::kNoteSeconds - 0.05, false), "Ad fill off");
+  EXPECT_TRUE(note.At(30.1 + desktop::SwitchNote::kNoteSeconds + 0.05, false).empty());
+  EXPECT_FALSE(note.Waiting());
+  note.Say("one", 40);
+  note.Say("two", 40.5);
+  EXPECT_EQ(note.At(40.6, false), "two") << "the newer note replaces the older";
+}
+
+// The help hides what lies under it: drawn over two different screens, it
+// leaves the same pixels.
+TEST(PlayerOverlays, TheHelpIsOpaque) {
+  std::string problem;
+  const auto font = desktop::TextRenderer::Open(&problem);
+  for (desktop::TextRenderer* text : {static_cast<desktop::TextRenderer*>(nullptr), font.get()}) {
+    desktop::Canvas green(450, 800), red(450, 800);
+    green.Clear({0, 1, 0, 1});
+    red.Clear({1, 0, 0, 1});
+    desktop::DrawHelpOverlay(green, text);
+    desktop::DrawHelpOverlay(red, text);
+    EXPECT_TRUE(green.Pixels() == red.Pixels()) << "the screen under the help shows through it"
+                                                << (text ? " (with its words)" : " (without words)");
+  }
+}
+
+TEST(PlayerOverlays, AnAppsDialogueOrAServicesHoldsTheNoteBack) {
+  engine::World world;
+  sim::SimPlatform phone(world);
+  engine::GameObject& screen = world.CreateObject("Screen");
+  screen.AddComponent<engine::RectTransform>(engine::Rect{0, 0, 1080, 1920});
+  engine::GameObject& panel = world.CreateObject("InternetPanel", &screen);
+  panel.AddComponent<engine::RectTransform>(engine::Rect{90, 600, 900, 700});
+  panel.AddComponent<engine::Image>("dialog_panel");
+  panel.SetActive(false);
+  EXPECT_FALSE(desktop::DialogueShown(world));
+  panel.SetActive(true);
+  EXPECT_TRUE(desktop::DialogueShown(world)) << "the app's dialogue";
+  panel.SetActive(false);
+  const auto request = phone.Notifications().RequestPermission();
+  EXPECT_TRUE(desktop::DialogueShown(world)) << "the notification prompt";
+  ASSERT_TRUE(phone.Notifications().AnswerPrompt(true));
+  EXPECT_FALSE(desktop::DialogueShown(world));
 }
 
 }  // namespace

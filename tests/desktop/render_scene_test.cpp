@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -571,6 +573,37 @@ TEST(RenderScene, ReducedFlashingDrawsAtMostThreeSofterFlashesASecond) {
       EXPECT_EQ(brightest, 255);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The torch's light fades from the top edge with no band in it: along any
+// line out from its middle no pixel differs from the next by more than a
+// shade or two, and it does fade, from bright to nothing.
+TEST(RenderScene, TheTorchGlowFadesSmoothly) {
+  engine::World world;
+  desktop::Canvas canvas(desktop::kScreenshotWidth, desktop::kScreenshotHeight);
+  desktop::Overlays overlays;
+  overlays.torch_glow = 1;
+  desktop::SceneRenderer(desktop::ArtLibrary::BuiltIn(), nullptr).Render(world, canvas, overlays);
+  auto red = [&](int x, int y) { return static_cast<int>(canvas.Pixels()[(static_cast<size_t>(y) * canvas.Width() + x) * 4]); };
+  const int mid = canvas.Width() / 2;
+  struct Line {
+    const char* what;
+    int dx, dy, steps;
+  };
+  for (const Line& line : {Line{"down", 0, 1, canvas.Height() - 1}, Line{"across", 1, 0, mid - 1},
+                           Line{"aslant", 1, 1, mid - 1}}) {
+    int biggest = 0;
+    for (int i = 0; i < line.steps; ++i)
+      biggest = std::max(biggest, std::abs(red(mid + line.dx * (i + 1), line.dy * (i + 1)) -
+                                           red(mid + line.dx * i, line.dy * i)));
+    EXPECT_LE(biggest, 2) << "a band in the glow, " << line.what;
+  }
+  EXPECT_GT(red(mid, 0), 100) << "lit at the top";
+  EXPECT_EQ(red(mid, canvas.Height() - 1), 0) << "dark below the light";
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <cctype>
 #include <string>
 #include <cstdio>
+#include <utility>
 
 namespace desktop {
 
 namespace {
 
 constexpr engine::Color kPanel{0, 0, 0, 0.78f};
+constexpr engine::Color kHelpPanel{0.07f, 0.075f, 0.09f, 1};
 constexpr engine::Color kWords{1, 1, 1, 1};
 constexpr engine::Color kKeys{1, 0.82f, 0.3f, 1};
 
@@ -42,6 +44,32 @@ const std::vector<KeyHelp>& PlayerKeys() {
   return keys;
 }
 
+Panel PanelToDraw(const PanelsDue& due) {
+  if (due.help) return Panel::kHelp;
+  if (due.permission) return Panel::kPermission;
+  if (due.in_background) return Panel::kBackground;
+  if (due.note && !due.dialogue) return Panel::kNote;
+  return Panel::kNone;
+}
+
+void SwitchNote::Say(std::string words, double now) {
+  words_ = std::move(words);
+  left_ = kNoteSeconds;
+  since_ = now;
+  counting_ = true;
+}
+
+std::string_view SwitchNote::At(double now, bool held) {
+  if (words_.empty()) return {};
+  // The time since the last look runs only when the note was free then.
+  if (counting_) left_ -= std::max(0.0, now - since_);
+  since_ = now;
+  counting_ = !held;
+  if (held) return {};
+  if (left_ < 0) words_.clear();
+  return words_;
+}
+
 std::vector<std::string> StatsLines(const FrameStats& stats) {
   char update[48], render[48], fps[48];
   std::snprintf(update, sizeof update, "update %.2f ms", stats.UpdateMs());
@@ -62,7 +90,7 @@ void DrawHelpOverlay(Canvas& canvas, TextRenderer* text) {
   const float h = title + entry * static_cast<float>(keys.size()) + notes + key_size * 0.6f;
   const float x = (canvas.Width() - w) / 2;
   const float y = (canvas.Height() - h) / 2;
-  canvas.FillRect(x, y, w, h, kPanel);
+  canvas.FillRect(0, 0, static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height()), kHelpPanel);
   Line(canvas, text, "Armory - keys", x, y + key_size * 0.6f, w, key_size * 1.1f, engine::Text::Align::Center,
        kWords);
   const float left = x + w * 0.07f, inner = w * 0.88f;
@@ -106,7 +134,9 @@ void DrawNotice(Canvas& canvas, TextRenderer* text, std::string_view line) {
 }
 
 PromptLayout PermissionPromptLayout() {
-  return {{90, 700, 900, 520}, {400, 1080, 260, 110}, {690, 1080, 260, 110}};
+  // A phone's own: the question in the middle, its answers one above the
+  // other across the dialog, Allow first.
+  return {{90, 660, 900, 620}, {150, 1130, 780, 110}, {150, 1000, 780, 110}};
 }
 
 PromptButton PermissionPromptButtonAt(engine::Vec2 p) {
@@ -119,9 +149,14 @@ PromptButton PermissionPromptButtonAt(engine::Vec2 p) {
 std::string PermissionWords(std::string_view permission) {
   const size_t dot = permission.rfind('.');
   std::string word(dot == std::string_view::npos ? permission : permission.substr(dot + 1));
-  if (word == "CAMERA") return "the camera";
+  // What the phone itself says the camera is for.
+  if (word == "CAMERA") return "take pictures and record video";
   for (char& c : word) c = c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return word;
+}
+
+std::string PermissionQuestion(std::string_view permission) {
+  return "Allow Armory to " + PermissionWords(permission) + "?";
 }
 
 void DrawPermissionPrompt(Canvas& canvas, TextRenderer* text, std::string_view permission, PromptButton pressed) {
@@ -133,25 +168,29 @@ void DrawPermissionPrompt(Canvas& canvas, TextRenderer* text, std::string_view p
   canvas.FillRect(0, 0, static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height()), {0, 0, 0, 0.6f});
   const auto [x, y, w, h] = box(at.panel);
   canvas.FillRect(x, y, w, h, {0.17f, 0.18f, 0.21f, 1});
-  canvas.FillRect(x, y, w, Px(canvas, 6), {0.45f, 0.75f, 1, 1});
-  const float size = Px(canvas, 46), small = Px(canvas, 34), pad = Px(canvas, 60);
-  if (text) {
-    text->Draw(canvas, "Allow Armory to use " + PermissionWords(permission) + "?", x + pad, y + Px(canvas, 60),
-               w - 2 * pad, Px(canvas, 150), size, engine::Text::Align::Left, kWords, 1);
-    text->Draw(canvas, permission, x + pad, y + Px(canvas, 220), w - 2 * pad, Px(canvas, 60), small,
-               engine::Text::Align::Left, {0.7f, 0.72f, 0.76f, 1}, 1);
-    text->Draw(canvas, "or press G to allow, R to deny", x + pad, y + Px(canvas, 290), w - 2 * pad, Px(canvas, 60),
-               small, engine::Text::Align::Left, {0.7f, 0.72f, 0.76f, 1}, 1);
-  }
-  const std::pair<const engine::Rect*, PromptButton> buttons[] = {{&at.deny, PromptButton::kDeny},
-                                                                  {&at.allow, PromptButton::kAllow}};
+  // The permission's own icon, a camera, as the phone heads the dialog.
+  constexpr engine::Color kIcon{0.45f, 0.75f, 1, 1};
+  const float mid = x + w / 2;
+  canvas.FillRect(mid - Px(canvas, 45), y + Px(canvas, 62), Px(canvas, 90), Px(canvas, 60), kIcon);
+  canvas.FillRect(mid - Px(canvas, 18), y + Px(canvas, 50), Px(canvas, 36), Px(canvas, 14), kIcon);
+  canvas.FillEllipse(mid, y + Px(canvas, 92), Px(canvas, 19), Px(canvas, 19), {0.17f, 0.18f, 0.21f, 1});
+  canvas.FillEllipse(mid, y + Px(canvas, 92), Px(canvas, 11), Px(canvas, 11), kIcon);
+  const float size = Px(canvas, 46), pad = Px(canvas, 60);
+  if (text)
+    text->Draw(canvas, PermissionQuestion(permission), x + pad, y + Px(canvas, 150), w - 2 * pad, Px(canvas, 170),
+               size, engine::Text::Align::Center, kWords, 1);
+  const std::pair<const engine::Rect*, PromptButton> buttons[] = {{&at.allow, PromptButton::kAllow},
+                                                                  {&at.deny, PromptButton::kDeny}};
   for (const auto& [rect, which] : buttons) {
     const auto [bx, by, bw, bh] = box(*rect);
-    const bool down = pressed == which;
-    canvas.FillRect(bx, by, bw, bh, down ? engine::Color{0.45f, 0.75f, 1, 0.35f} : engine::Color{1, 1, 1, 0.06f});
+    const bool allow = which == PromptButton::kAllow;
+    engine::Color fill = allow ? engine::Color{0.26f, 0.55f, 0.96f, 1} : engine::Color{0.33f, 0.35f, 0.39f, 1};
+    // Held down, a button darkens until it is let go.
+    if (pressed == which) fill = {fill.r * 0.7f, fill.g * 0.7f, fill.b * 0.7f, 1};
+    canvas.FillRect(bx, by, bw, bh, fill);
     if (text)
-      text->Draw(canvas, which == PromptButton::kAllow ? "ALLOW" : "DENY", bx, by, bw, bh, size,
-                 engine::Text::Align::Center, {0.55f, 0.82f, 1, 1}, 1);
+      text->Draw(canvas, allow ? kPermissionAllow : kPermissionDeny, bx, by + bh * 0.2f, bw, bh * 0.6f, size * 0.9f,
+                 engine::Text::Align::Center, kWords, 1);
   }
 }
 

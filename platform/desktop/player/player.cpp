@@ -19,6 +19,7 @@
 #include "platform/desktop/player/overlays.h"
 #include "platform/desktop/player/player_input.h"
 #include "platform/desktop/player/player_settings.h"
+#include "platform/desktop/player/pointer_input.h"
 #include "platform/desktop/player/player_trace.h"
 #include "platform/desktop/player/shake_input.h"
 #include "platform/desktop/player/viewport.h"
@@ -240,14 +241,32 @@ void Player::Present(const engine::World& world, bool in_background) {
   overlays.consent = input_->ServicePrompts().Consent();
   overlays.prompt_pressed = input_->ServicePrompts().Pressed();
   scene_renderer_->Render(world, *canvas_, overlays);
-  if (!trace_->OpenQuestions().empty())
-    DrawPermissionPrompt(*canvas_, text_.get(), trace_->OpenQuestions().front(), input_->PromptPressed());
-  if (input_->StatsShown()) DrawStatsOverlay(*canvas_, text_.get(), stats_);
-  if (input_->HelpShown()) DrawHelpOverlay(*canvas_, text_.get());
-  if (in_background)
-    DrawNotice(*canvas_, text_.get(), "In the background - P to come back");
-  else if (const std::string_view note = input_->Note(Seconds()); !note.empty())
-    DrawNotice(*canvas_, text_.get(), note);
+  PanelsDue due;
+  due.help = input_->HelpShown();
+  due.permission = !trace_->OpenQuestions().empty();
+  due.in_background = in_background;
+  due.note = input_->NoteWaiting();
+  due.dialogue = due.note && DialogueShown(world);
+  const Panel panel = PanelToDraw(due);
+  // The frame times keep to their corner, over anything but the help.
+  if (input_->StatsShown() && panel != Panel::kHelp) DrawStatsOverlay(*canvas_, text_.get(), stats_);
+  const std::string_view note = input_->Note(Seconds(), panel != Panel::kNote);
+  switch (panel) {
+    case Panel::kHelp:
+      DrawHelpOverlay(*canvas_, text_.get());
+      break;
+    case Panel::kPermission:
+      DrawPermissionPrompt(*canvas_, text_.get(), trace_->OpenQuestions().front(), input_->PromptPressed());
+      break;
+    case Panel::kBackground:
+      DrawNotice(*canvas_, text_.get(), "In the background - P to come back");
+      break;
+    case Panel::kNote:
+      if (!note.empty()) DrawNotice(*canvas_, text_.get(), note);
+      break;
+    case Panel::kNone:
+      break;
+  }
 
   SDL_UpdateTexture(texture_.get(), nullptr, canvas_->Pixels().data(), canvas_->Width() * 4);
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);

@@ -9,8 +9,6 @@ namespace desktop {
 namespace {
 // Fingers carry SDL's ids; the mouse takes one no finger will have.
 constexpr PointerRouter::PointerId kMousePointer = std::numeric_limits<PointerRouter::PointerId>::min();
-// How long a switch's note stays on the screen, real seconds.
-constexpr double kNoteSeconds = 1.5;
 }  // namespace
 
 void PlayerInput::Post(std::vector<PointerAction> actions) {
@@ -80,12 +78,16 @@ void PlayerInput::Key(const SDL_KeyboardEvent& key, double now) {
       break;
     case SDLK_F1:
       help_ = !help_;
+      // The help hides the screen: nothing unseen is pressed through it.
+      if (help_) Post(pointers_.CancelAll());
       break;
     case SDLK_F2:
       stats_ = !stats_;
       break;
     case SDLK_f:
       reduce_flashing_ = !reduce_flashing_;
+      // Only the drawing changes, so without a word nothing says it did.
+      note_.Say(reduce_flashing_ ? "Reduced flashing on" : "Reduced flashing off", now);
       break;
     case SDLK_g:
     case SDLK_r:
@@ -95,10 +97,7 @@ void PlayerInput::Key(const SDL_KeyboardEvent& key, double now) {
       SetBackground(true, !background_by_key_);
       break;
     case SDLK_a:
-      if (std::string note = ads_.SwitchFill(); !note.empty()) {
-        note_ = std::move(note);
-        note_until_ = now + kNoteSeconds;
-      }
+      if (std::string note = ads_.SwitchFill(); !note.empty()) note_.Say(std::move(note), now);
       break;
     case SDLK_n:
       world_.SetReachability(world_.Reachability() == engine::NetworkReachability::NotReachable
@@ -146,7 +145,7 @@ void PlayerInput::Handle(const SDL_Event& event, int window_width, int window_he
     case SDL_MOUSEBUTTONUP: {
       // Touches come as finger events; SDL's mouse copies of them would
       // press everything twice.
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || help_) break;
       const engine::Vec2 at = ToReference(view, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
       if (Overlaid(event.type == SDL_MOUSEBUTTONDOWN, at)) break;
       Post(event.type == SDL_MOUSEBUTTONDOWN ? pointers_.Down(world_, kMousePointer, at)
@@ -168,6 +167,7 @@ void PlayerInput::Handle(const SDL_Event& event, int window_width, int window_he
       const engine::Vec2 at = ToReference(view, event.tfinger.x * static_cast<float>(window_width),
                                           event.tfinger.y * static_cast<float>(window_height));
       const PointerRouter::PointerId id = event.tfinger.fingerId;
+      if (help_) break;
       if (event.type != SDL_FINGERMOTION && Overlaid(event.type == SDL_FINGERDOWN, at)) break;
       if (event.type == SDL_FINGERDOWN) Post(pointers_.Down(world_, id, at));
       if (event.type == SDL_FINGERMOTION) Post(pointers_.Move(world_, id, at));

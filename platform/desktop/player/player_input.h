@@ -57,9 +57,11 @@ class PlayerInput {
   // The consent form and the notification prompt the phone's services put
   // over the app (and the adverts), which take every touch while up.
   PromptControls& ServicePrompts() { return service_prompts_; }
-  // The short note the last switch asked for (the A key's fill), while it
-  // is shown; empty otherwise.
-  std::string_view Note(double now) const { return now < note_until_ ? std::string_view(note_) : std::string_view(); }
+  // The short note the last switch asked for (the A key's fill, the F
+  // key's flashing), while it is shown; empty otherwise. `held`: another
+  // panel or a dialogue holds the screen, and the note waits.
+  std::string_view Note(double now, bool held = false) { return note_.At(now, held); }
+  bool NoteWaiting() const { return note_.Waiting(); }
 
  private:
   void Key(const SDL_KeyboardEvent& key, double now);
@@ -91,8 +93,7 @@ class PlayerInput {
   bool prompt_held_ = false;  // a pointer went down on the dialog and is not up yet
   AdControls ads_{world_};
   PromptControls service_prompts_{world_};
-  std::string note_;
-  double note_until_ = 0;
+  SwitchNote note_;
 };
 
 }  // namespace desktop

@@ -4,6 +4,7 @@
 
 #include "platform/desktop/render/art.h"
 #include "platform/desktop/render/draw_order.h"
+#include "platform/device/service_prompts.h"
 #include "platform/engine/media.h"
 #include "platform/engine/trace.h"
 
@@ -40,7 +41,30 @@ void Visit(GameObject& object, engine::Vec2 point, const GameObject* skip, GameO
   for (const auto& child : object.Children()) Visit(*child, point, skip, top);
 }
 
+bool HoldsADialogue(const GameObject& object) {
+  if (!object.ActiveInTree()) return false;
+  if (const auto* animation = object.GetComponent<engine::Animation>(); animation && animation->Opacity() <= 0)
+    return false;
+  if (const auto* image = object.GetComponent<engine::Image>();
+      image && image->Enabled() && ArtLibrary::BuiltIn().IsDialog(image->Sprite()))
+    return true;
+  for (const auto& child : object.Children())
+    if (HoldsADialogue(*child)) return true;
+  return false;
+}
+
 }  // namespace
+
+bool DialogueShown(const engine::World& world) {
+  const auto* form = world.GetServices().Get<device::ConsentFormScreen>();
+  const auto* prompt = world.GetServices().Get<device::NotificationPrompt>();
+  if ((form && form->FormUp()) || (prompt && prompt->PromptUp())) return true;
+  const DrawOrder order = StackRoots(world);
+  for (const auto* roots : {&order.layers, &order.survivors})
+    for (const GameObject* root : *roots)
+      if (HoldsADialogue(*root)) return true;
+  return false;
+}
 
 GameObject* HitTest(const engine::World& world, engine::Vec2 point) {
   // In the order the screen is drawn, so the control hit is the one seen on

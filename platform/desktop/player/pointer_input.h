@@ -18,6 +18,11 @@ namespace desktop {
 // the touch through, as do controls that refuse it. Null when none.
 engine::GameObject* HitTest(const engine::World& world, engine::Vec2 point);
 
+// Whether a dialogue is on the screen: an app's (a shown picture the art
+// marks as a dialog's panel) or a phone service's (the consent form, the
+// notification prompt). The player's own notes wait while one is up.
+bool DialogueShown(const engine::World& world);
+
 // The value a slider takes with the pointer at reference x: its range laid
 // along its rectangle, left to right, kept within the range.
 float SliderValueAt(const engine::Slider& slider, const engine::Rect& rect, float x);

@@ -364,6 +364,28 @@ const std::array<PointF, 512>& UnitCircle() {
   return points;
 }
 
+void Canvas::FillGlow(float cx, float cy, float rx, float ry, engine::Color c) {
+  if (!(rx > 0) || !(ry > 0) || !std::isfinite(rx + ry + cx + cy)) return;
+  const float ca = Clamp01(c.a);
+  if (ca <= 0) return;
+  const uint8_t rgb[3] = {To8(c.r), To8(c.g), To8(c.b)};
+  const int iy0 = static_cast<int>(std::max(std::floor(cy - ry), clip_y0_));
+  const int iy1 = static_cast<int>(std::min(std::ceil(cy + ry), clip_y1_));
+  for (int y = iy0; y < iy1; ++y) {
+    const float v = (static_cast<float>(y) + 0.5f - cy) / ry;
+    if (v * v >= 1) continue;
+    const float half = rx * std::sqrt(1 - v * v);
+    const int ix0 = static_cast<int>(std::max(std::floor(cx - half), clip_x0_));
+    const int ix1 = static_cast<int>(std::min(std::ceil(cx + half), clip_x1_));
+    for (int x = ix0; x < ix1; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f - cx) / rx;
+      const float q = 1 - u * u - v * v;
+      if (q <= 0) continue;
+      if (const uint32_t a = To8(ca * q * q)) Over(&pixels_[(static_cast<size_t>(y) * width_ + x) * 4], rgb, a);
+    }
+  }
+}
+
 void Canvas::FillEllipse(float cx, float cy, float rx, float ry, engine::Color c) {
   rx = std::fabs(rx);
   ry = std::fabs(ry);

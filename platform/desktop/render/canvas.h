@@ -43,6 +43,10 @@ class Canvas {
   // A closed polygon, filled by the non-zero rule, with anti-aliased edges.
   void FillPolygon(const std::vector<PointF>& points, engine::Color c);
   void FillEllipse(float cx, float cy, float rx, float ry, engine::Color c);
+  // A light: `c` at the centre fading smoothly to nothing at the ellipse's
+  // edge, each pixel's alpha c.a * (1 - d^2)^2 for d its distance from the
+  // centre in radii. No band or edge anywhere, as a lamp's light has none.
+  void FillGlow(float cx, float cy, float rx, float ry, engine::Color c);
   void DrawLine(PointF a, PointF b, float width, engine::Color c);
   // Copies a straight-RGBA picture (a rendered text, say) with its alpha.
   void Blit(const uint8_t* rgba, int w, int h, int pitch_bytes, int x, int y, float opacity);

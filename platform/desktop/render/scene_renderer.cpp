@@ -550,15 +550,12 @@ class Pass {
   void TorchGlow(float glow) {
     glow = Clamp01(glow);
     if (glow <= 0) return;
-    // Rings of thin white, wider ones fainter: a soft light from the top edge.
+    // One smooth falloff from the top edge: rings stacked on each other
+    // showed as hard grey bands.
     const float cx = map_.x + engine::kReferenceWidth * map_.scale / 2;
     const float cy = map_.y;
-    for (int ring = 6; ring >= 1; --ring) {
-      const float r = engine::kReferenceWidth * map_.scale * 0.12f * static_cast<float>(ring);
-      Emit(cy - r, cy + r, [this, cx, cy, r, glow] {
-        canvas_.FillEllipse(cx, cy, r, r * 0.8f, {1, 1, 0.95f, glow * 0.12f});
-      });
-    }
+    const float r = engine::kReferenceWidth * map_.scale * 0.72f;
+    Emit(cy - r, cy + r, [this, cx, cy, r, glow] { canvas_.FillGlow(cx, cy, r, r * 0.8f, {1, 1, 0.95f, glow * 0.7f}); });
   }
 
  private:
