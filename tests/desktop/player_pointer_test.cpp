@@ -329,5 +329,60 @@ TEST_F(PointerRouting, AControlGoneBeforeTheReleaseIsRecordedAsGone) {
   EXPECT_THAT(heard_, IsEmpty());
 }
 
+// ---------------------------------------------------------------- lists
+
+// A list from y 600 to 1000 (its content 1200 tall) holding two buttons,
+// beside the fixture's own screen.
+class ListRouting : public PointerRouting {
+ protected:
+  ListRouting() {
+    GameObject& list = Widget(world_, "List", {0, 600, 1080, 400}, world_.Find("Screen"));
+    auto& scroll = list.AddComponent<engine::ScrollView>();
+    GameObject& content = Widget(world_, "Content", {0, 0, 1080, 1200}, &list);
+    scroll.content = &content;
+    content_ = content.GetComponent<engine::RectTransform>();
+    for (int i = 0; i < 2; ++i) {
+      engine::Button& gun = AddButton(world_, "Gun" + std::to_string(i), {0, 300.0f * i, 1080, 280}, &content);
+      gun.onClick.AddListener([this, i] { heard_.push_back("gun " + std::to_string(i)); });
+    }
+  }
+  engine::RectTransform* content_ = nullptr;
+};
+
+TEST_F(ListRouting, ATouchThatStaysPutIsATouchOfTheButtonUnderIt) {
+  Apply(router_.Down(world_, 1, {500, 700}));
+  Apply(router_.Move(world_, 1, {505, 700 + PointerRouter::kDragStart - 1}));
+  Apply(router_.Up(world_, 1, {505, 700 + PointerRouter::kDragStart - 1}));
+  EXPECT_THAT(heard_, ElementsAre("gun 0"));
+  EXPECT_FLOAT_EQ(content_->rect.y, 0);
+}
+
+TEST_F(ListRouting, ADragScrollsTheListFollowingThePointerAndTouchesNoButton) {
+  Apply(router_.Down(world_, 1, {500, 950}));
+  Apply(router_.Move(world_, 1, {500, 850}));  // up 100: the list follows
+  EXPECT_FLOAT_EQ(content_->rect.y, -100);
+  Apply(router_.Move(world_, 1, {500, -200}));  // far past its end: it stops there
+  EXPECT_FLOAT_EQ(content_->rect.y, -800);
+  Apply(router_.Move(world_, 1, {500, 0}));  // back down 200
+  EXPECT_FLOAT_EQ(content_->rect.y, -600);
+  Apply(router_.Up(world_, 1, {500, 0}));
+  EXPECT_THAT(heard_, IsEmpty());
+  const std::vector<std::string> inputs = Inputs();
+  ASSERT_GE(inputs.size(), 3u);
+  EXPECT_EQ(inputs[0], "down Screen/List/Content/Gun1 handled");
+  EXPECT_EQ(inputs[1], "up Screen/List/Content/Gun1 handled");
+  EXPECT_EQ(inputs[2], "scroll Screen/List handled");
+  EXPECT_FALSE(world_.Find("Screen/List/Content/Gun1")->GetComponent<engine::Button>()->Pressed());
+}
+
+TEST_F(ListRouting, TheWheelScrollsTheListUnderThePointerOnly) {
+  Apply(router_.Wheel(world_, {500, 700}, 120));
+  EXPECT_FLOAT_EQ(content_->rect.y, -120);
+  Apply(router_.Wheel(world_, {500, 700}, -500));
+  EXPECT_FLOAT_EQ(content_->rect.y, 0);
+  EXPECT_THAT(router_.Wheel(world_, {200, 200}, 120), IsEmpty()) << "over the button beside the list";
+  EXPECT_THAT(router_.Wheel(world_, {500, 1800}, 120), IsEmpty()) << "over nothing";
+}
+
 }  // namespace
 }  // namespace desktop

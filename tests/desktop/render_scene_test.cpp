@@ -167,6 +167,30 @@ TEST(RenderScene, DrawsShownWidgetsInTreeOrder) {
   for (const Case& c : cases) EXPECT_EQ(pixels[scene.Index(c.x, c.y)], c.expected) << c.what;
 }
 
+TEST(RenderScene, AScrollViewsContentShowsOnlyThroughTheViewWhereverItHasScrolled) {
+  // A view from y 600 to 1000 over a red list 1600 tall with a green row at
+  // its 800; on a black screen.
+  for (const float scrolled : {0.0f, 500.0f}) {
+    SCOPED_TRACE(scrolled);
+    Scene scene;
+    scene.Backdrop();
+    GameObject& view = scene.Widget("List", {0, 600, 1080, 400}, scene.world.Find("Screen"));
+    auto& scroll = view.AddComponent<engine::ScrollView>();
+    GameObject& content = scene.Picture("Content", {0, 0, 1080, 1600}, {1, 0, 0, 1}, &view);
+    scroll.content = &content;
+    scene.Picture("Row", {0, 800, 1080, 100}, {0, 1, 0, 1}, &content);
+    scroll.ScrollBy(scrolled);
+    const std::vector<Rgb> pixels = scene.Render();
+    EXPECT_EQ(pixels[scene.Index(54, 55)], kBlack) << "above the view";
+    EXPECT_EQ(pixels[scene.Index(54, 65)], kRed) << "inside it";
+    EXPECT_EQ(pixels[scene.Index(54, 105)], kBlack) << "below it, where the list goes on";
+    // The green row stands at 600 + 800 - scrolled: below the view before
+    // the scroll, inside it after.
+    EXPECT_EQ(pixels[scene.Index(54, 95)], scrolled > 0 ? kGreen : kRed);
+    EXPECT_EQ(pixels[scene.Index(54, 145)], kBlack);
+  }
+}
+
 TEST(RenderScene, GroupsMultiplyTheirOpacityAndColoursAreClamped) {
   struct Case {
     const char* what;

@@ -9,6 +9,9 @@ namespace desktop {
 namespace {
 // Fingers carry SDL's ids; the mouse takes one no finger will have.
 constexpr PointerRouter::PointerId kMousePointer = std::numeric_limits<PointerRouter::PointerId>::min();
+// Reference pixels a list scrolls per notch of the wheel: about a third of a
+// weapon button.
+constexpr float kWheelNotch = 120;
 }  // namespace
 
 void PlayerInput::Post(std::vector<PointerAction> actions) {
@@ -158,6 +161,17 @@ void PlayerInput::Handle(const SDL_Event& event, int window_width, int window_he
                           static_cast<float>(event.motion.yrel) / view.scale);
       Post(pointers_.Move(world_, kMousePointer,
                           ToReference(view, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))));
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (help_ || event.wheel.which == SDL_TOUCH_MOUSEID) break;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      // A notch away from the player scrolls a list back up, as on a desktop.
+      const float notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -static_cast<float>(event.wheel.y)
+                                                                             : static_cast<float>(event.wheel.y);
+      Post(pointers_.Wheel(world_, ToReference(view, static_cast<float>(x), static_cast<float>(y)),
+                           -notches * kWheelNotch));
       break;
     }
     case SDL_FINGERDOWN:

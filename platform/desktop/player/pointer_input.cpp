@@ -1,6 +1,7 @@
 #include "platform/desktop/player/pointer_input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/desktop/render/art.h"
 #include "platform/desktop/render/draw_order.h"
@@ -16,7 +17,15 @@ using engine::GameObject;
 
 bool HasControl(const GameObject& object) {
   return object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>() ||
-         object.GetComponent<engine::Slider>() || object.GetComponent<engine::PointerEvents>();
+         object.GetComponent<engine::Slider>() || object.GetComponent<engine::PointerEvents>() ||
+         object.GetComponent<engine::ScrollView>();
+}
+
+// The list (scroll view) the object is in, itself included, or null.
+GameObject* ListOf(GameObject* object) {
+  for (; object; object = object->Parent())
+    if (object->GetComponent<engine::ScrollView>()) return object;
+  return nullptr;
 }
 
 // Whether a release on the control does anything beyond ending the press.
@@ -95,6 +104,8 @@ std::string_view ActionName(PointerAction::Kind kind) {
       return engine::trace::kClick;
     case PointerAction::Kind::kSlide:
       return engine::trace::kSlide;
+    case PointerAction::Kind::kScroll:
+      return engine::trace::kScroll;
   }
   return "?";
 }
@@ -108,7 +119,7 @@ engine::Input::Result ApplyPointerAction(engine::World& world, const PointerActi
     const engine::TraceField action_name{trace::field::kAction, ActionName(action.kind)};
     const engine::TraceField path{trace::field::kPath, action.path};
     const engine::TraceField outcome{trace::field::kResult, result};
-    if (action.kind == Kind::kSlide)
+    if (action.kind == Kind::kSlide || action.kind == Kind::kScroll)
       world.Trace(trace::kInput, {action_name, path, {trace::field::kValue, action.value}, outcome});
     else
       world.Trace(trace::kInput, {action_name, path, outcome});
@@ -132,6 +143,9 @@ engine::Input::Result ApplyPointerAction(engine::World& world, const PointerActi
     case Kind::kSlide:
       result = engine::Input::SetSlider(*target, action.value);
       break;
+    case Kind::kScroll:
+      result = engine::Input::Scroll(*target, action.value);
+      break;
   }
   record(engine::Input::ResultName(result));
   return result;
@@ -149,6 +163,11 @@ std::vector<PointerAction> PointerRouter::Down(const engine::World& world, Point
   GameObject* target = HitTest(world, point);
   if (!target) return actions;
   Held held{target, target->Path(), false, 0};
+  if (GameObject* list = ListOf(target)) {
+    held.list = list;
+    held.list_path = list->Path();
+    held.start_y = held.last_y = point.y;
+  }
   actions.push_back({PointerAction::Kind::kDown, held.target, held.path, 0});
   if (const auto* slider = target->GetComponent<engine::Slider>()) {
     held.slider = true;
@@ -161,8 +180,23 @@ std::vector<PointerAction> PointerRouter::Down(const engine::World& world, Point
 
 std::vector<PointerAction> PointerRouter::Move(const engine::World&, PointerId pointer, engine::Vec2 point) {
   auto it = held_.find(pointer);
-  if (it == held_.end() || !it->second.slider) return {};
+  if (it == held_.end()) return {};
   Held& held = it->second;
+  if (held.list && !held.slider) {
+    std::vector<PointerAction> actions;
+    if (!held.dragging) {
+      if (std::abs(point.y - held.start_y) < kDragStart) return {};
+      // A drag, not a touch: the control under the pointer is let go, and
+      // its release will not click.
+      held.dragging = true;
+      if (held.target.Get() != held.list.Get()) actions.push_back({PointerAction::Kind::kUp, held.target, held.path, 0});
+    }
+    const float dy = held.last_y - point.y;
+    held.last_y = point.y;
+    if (dy != 0) actions.push_back({PointerAction::Kind::kScroll, held.list, held.list_path, dy});
+    return actions;
+  }
+  if (!held.slider) return {};
   GameObject* target = held.target.Get();
   if (!target) return {};
   const auto* slider = target->GetComponent<engine::Slider>();
@@ -180,6 +214,11 @@ std::vector<PointerAction> PointerRouter::Up(const engine::World& world, Pointer
   if (it == held_.end()) return {};
   Held held = std::move(it->second);
   held_.erase(it);
+  // A drag let go of its control when it began.
+  if (held.dragging) {
+    if (held.target.Get() == held.list.Get()) return {{PointerAction::Kind::kUp, held.target, held.path, 0}};
+    return {};
+  }
   std::vector<PointerAction> actions{{PointerAction::Kind::kUp, held.target, held.path, 0}};
   GameObject* target = held.target.Get();
   if (target && Clicks(*target) && HitTest(world, point) == target)
@@ -187,9 +226,17 @@ std::vector<PointerAction> PointerRouter::Up(const engine::World& world, Pointer
   return actions;
 }
 
+std::vector<PointerAction> PointerRouter::Wheel(const engine::World& world, engine::Vec2 point, float dy) {
+  GameObject* list = ListOf(HitTest(world, point));
+  if (!list || dy == 0) return {};
+  return {{PointerAction::Kind::kScroll, list, list->Path(), dy}};
+}
+
 std::vector<PointerAction> PointerRouter::CancelAll() {
   std::vector<PointerAction> actions;
-  for (auto& [pointer, held] : held_) actions.push_back({PointerAction::Kind::kUp, held.target, held.path, 0});
+  for (auto& [pointer, held] : held_)
+    if (!held.dragging || held.target.Get() == held.list.Get())
+      actions.push_back({PointerAction::Kind::kUp, held.target, held.path, 0});
   held_.clear();
   return actions;
 }

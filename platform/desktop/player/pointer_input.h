@@ -29,17 +29,17 @@ float SliderValueAt(const engine::Slider& slider, const engine::Rect& rect, floa
 
 // One thing a pointer does to a control, as engine::Input does it.
 struct PointerAction {
-  enum class Kind { kDown, kUp, kClick, kSlide };
+  enum class Kind { kDown, kUp, kClick, kSlide, kScroll };
   Kind kind = Kind::kDown;
   engine::Ref<engine::GameObject> target;
   std::string path;  // the target's, when the action was made
-  float value = 0;   // kSlide
+  float value = 0;   // kSlide: the value; kScroll: reference pixels the content moves up
   friend bool operator==(const PointerAction& a, const PointerAction& b) {
     return a.kind == b.kind && a.target == b.target && a.path == b.path && a.value == b.value;
   }
 };
 
-// The trace's name of an action: down, up, click, slide.
+// The trace's name of an action: down, up, click, slide, scroll.
 std::string_view ActionName(PointerAction::Kind kind);
 
 // Does it now, and records it as the headless runner does: `input` {action,
@@ -50,7 +50,10 @@ engine::Input::Result ApplyPointerAction(engine::World& world, const PointerActi
 // Turns pointers (the mouse, each finger) going down, moving and coming up
 // into actions on controls. A pointer belongs to the control it went down on
 // until it comes up: a slider follows it wherever it goes, and a button or
-// toggle acts only when it comes up on the same control.
+// toggle acts only when it comes up on the same control. In a list (a
+// scroll view), a pointer that goes more than kDragStart up or down drags
+// the list instead: the control it went down on is let go without a click,
+// and the list follows the pointer.
 class PointerRouter {
  public:
   using PointerId = int64_t;
@@ -58,6 +61,11 @@ class PointerRouter {
   std::vector<PointerAction> Down(const engine::World& world, PointerId pointer, engine::Vec2 point);
   std::vector<PointerAction> Move(const engine::World& world, PointerId pointer, engine::Vec2 point);
   std::vector<PointerAction> Up(const engine::World& world, PointerId pointer, engine::Vec2 point);
+  // The mouse wheel over `point`: the list under it scrolls by `dy`
+  // reference pixels (its content moves up). Nothing when no list is there.
+  std::vector<PointerAction> Wheel(const engine::World& world, engine::Vec2 point, float dy);
+  // How far, in reference pixels, a pointer goes before it drags a list.
+  static constexpr float kDragStart = 24;
   // Every pointer lets go where it is, with no click: the window lost the
   // mouse or the touches were cancelled, and a held fire button must stop.
   std::vector<PointerAction> CancelAll();
@@ -69,6 +77,11 @@ class PointerRouter {
     std::string path;
     bool slider = false;
     float last_value = 0;
+    // The list the pointer went down in, if any, and the drag of it.
+    engine::Ref<engine::GameObject> list;
+    std::string list_path;
+    float start_y = 0, last_y = 0;
+    bool dragging = false;
   };
   std::map<PointerId, Held> held_;
 };

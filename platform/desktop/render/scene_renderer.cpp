@@ -376,9 +376,14 @@ class Pass {
         reduce_flashing_(reduce_flashing) {}
 
   void Emit(float top, float bottom, std::function<void()> draw) {
+    if (clip_) {
+      // Inside a scroll view: nothing of it shows outside the view.
+      top = std::max(top, clip_->y);
+      bottom = std::min(bottom, clip_->y + clip_->h);
+    }
     const int y0 = std::max(0, static_cast<int>(std::floor(top)));
     const int y1 = std::min(canvas_.Height(), static_cast<int>(std::ceil(bottom)));
-    if (y0 < y1) steps_.push_back({y0, y1, std::move(draw)});
+    if (y0 < y1) steps_.push_back({y0, y1, std::move(draw), clip_});
   }
 
   void Fill(const Box& box, Color c) {
@@ -391,8 +396,19 @@ class Pass {
       const int end = std::min(canvas_.Height(), y + band);
       canvas_.SetClip(0, static_cast<float>(y), static_cast<float>(canvas_.Width()), static_cast<float>(end - y));
       rows_ = {static_cast<float>(y), static_cast<float>(end)};
-      for (const Step& step : steps_)
-        if (step.y0 < end && step.y1 > y) step.draw();
+      for (const Step& step : steps_) {
+        if (step.y0 >= end || step.y1 <= y) continue;
+        if (!step.clip) {
+          step.draw();
+          continue;
+        }
+        const Box& c = *step.clip;
+        const float top = std::max(c.y, static_cast<float>(y));
+        const float bottom = std::min(c.y + c.h, static_cast<float>(end));
+        canvas_.SetClip(c.x, top, c.w, bottom - top);
+        step.draw();
+        canvas_.SetClip(0, static_cast<float>(y), static_cast<float>(canvas_.Width()), static_cast<float>(end - y));
+      }
     }
     canvas_.ResetClip();
   }
@@ -458,6 +474,19 @@ class Pass {
     if (rect) Draw(object, *rect, here);
     const auto* slider = object.GetComponent<engine::Slider>();
     const auto* body = object.GetComponent<engine::Renderer>();
+    // A scroll view's content shows through the view only, within any view
+    // around it.
+    const std::optional<Box> outer = clip_;
+    if (rect && object.GetComponent<engine::ScrollView>()) {
+      Box view = ToCanvas(object, *rect, here);
+      if (outer) {
+        const float x0 = std::max(view.x, outer->x), y0 = std::max(view.y, outer->y);
+        const float x1 = std::min(view.x + view.w, outer->x + outer->w);
+        const float y1 = std::min(view.y + view.h, outer->y + outer->h);
+        view = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+      }
+      clip_ = view;
+    }
     for (const auto& child : object.Children()) {
       Inherited down = here;
       if (rect && slider && child->Name() == kSliderHandle) {
@@ -467,6 +496,7 @@ class Pass {
       }
       Tree(*child, down, skip);
     }
+    clip_ = outer;
   }
 
   Box ToCanvas(const GameObject& object, const engine::RectTransform& rect, const Inherited& at) const {
@@ -798,6 +828,7 @@ class Pass {
   struct Step {
     int y0, y1;  // the rows it may touch
     std::function<void()> draw;
+    std::optional<Box> clip;  // a scroll view's, when it draws inside one
   };
 
   Canvas& canvas_;
@@ -805,6 +836,7 @@ class Pass {
   SceneRenderer::PictureCache& cache_;
   std::vector<Step> steps_;
   Rows rows_{0, 0};  // the band being drawn
+  std::optional<Box> clip_;  // the scroll view being walked, if any
   bool reduce_flashing_ = false;
   std::vector<AdPaint> paints_;
 };
