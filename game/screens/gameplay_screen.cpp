@@ -20,10 +20,9 @@ using engine::Rect;
 
 namespace {
 
-// The bullet row's icons share its width; past this they would be wider
-// than a bullet looks.
+// The bullet row's room: the largest load's icons share it; the manager
+// narrows the row to the load of the weapon it shows.
 constexpr float kBulletRowWidth = 800;
-constexpr float kWidestBullet = 60;
 constexpr int kBrokenGlassPieces = 3;
 
 // The screen from the top: a row of switches (home on the left, the scene
@@ -115,12 +114,12 @@ void BuildBulletRow(GameObject& controls, WeaponManagerScript& manager, int leng
   manager.BulletsBase = base;
   manager.BulletsParent = row;
   if (length <= 0) return;
-  const float step = kBulletRowWidth / static_cast<float>(length);
-  const float width = std::min(kWidestBullet, step * 0.7f);
+  const BulletRowLayout layout = BulletRowFor(length, kBulletRowWidth);
   // Hidden until the manager fills the row with the weapon's load.
   for (int i = 0; i < length; ++i) {
-    GameObject& icon =
-        Widget(row, "Bullet" + std::to_string(i), {static_cast<float>(i) * step + (step - width) / 2, 0, width, 80});
+    GameObject& icon = Widget(row, "Bullet" + std::to_string(i),
+                              {static_cast<float>(i) * layout.step + (layout.step - layout.icon_width) / 2, 0,
+                               layout.icon_width, 80});
     AddPicture(icon, "bullet_icon");
     icon.SetActive(false);
     manager.Bullets.emplace_back(icon);
@@ -256,9 +255,9 @@ void BuildInfoDialogue(GameObject& screen, GameSceneManager& panel) {
   // lines across it.
   GameObject& dialogue = Widget(screen, "InfoDialogue", {40, kDialogueTop, 1000, 400});
   AddPicture(dialogue, "dialog_panel");
-  panel.InfoNameText = AddLabel(dialogue, "Title", {40, 20, 920, 80}, "", 56);
-  panel.InfoText = AddLabel(dialogue, "Body", {40, 105, 920, 165}, "", 40);
-  Bind(AddButton(dialogue, "OkButton", {370, 282, 260, 100}, "button_ok").onClick, panel,
+  panel.InfoNameText = AddLabel(dialogue, "Title", {40, 30, 920, 74}, "", 56);
+  panel.InfoText = AddLabel(dialogue, "Body", {40, 108, 920, 162}, "", 40);
+  Bind(AddButton(dialogue, "OkButton", {370, 284, 260, 100}, "button_ok").onClick, panel,
        &GameSceneManager::InfoPanelOkClicked);
   dialogue.SetActive(false);
   panel.InfoButtonDialogue = dialogue;
