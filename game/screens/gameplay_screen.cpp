@@ -10,6 +10,7 @@
 #include "game/shell/game_configurations_script.h"
 #include "game/weapons/flash_script.h"
 #include "game/weapons/weapon_manager_script.h"
+#include "platform/device/ad_screen.h"
 #include "platform/device/image_effects.h"
 
 namespace scenes {
@@ -19,10 +20,9 @@ using engine::Rect;
 
 namespace {
 
-// The bullet row's icons share its width; past this they would be wider
-// than a bullet looks.
+// The bullet row's room: the largest load's icons share it; the manager
+// narrows the row to the load of the weapon it shows.
 constexpr float kBulletRowWidth = 800;
-constexpr float kWidestBullet = 60;
 constexpr int kBrokenGlassPieces = 3;
 
 // The screen from the top: a row of switches (home on the left, the scene
@@ -33,6 +33,15 @@ constexpr float kTopRowY = 50;
 constexpr float kBarY = 200;
 constexpr float kModesY = 1390;
 constexpr Rect kFireRect{315, 1545, 450, 235};
+// While a dialogue is up the game asks for the square banner at the top
+// centre (GameConfigurationsScript::OnReloadBannerValue): the 300 x 250 dp
+// medium rectangle of both networks, from the top edge down. The dialogues
+// sit below it, so that nothing they say or offer is under the advert; the
+// controls it covers above them are dimmed and out of reach meanwhile, and
+// get the bottom banner back once the dialogue goes.
+constexpr float kSquareBannerHeightDp = 250;
+constexpr float kSquareBannerBottom = kSquareBannerHeightDp * device::kReferenceUnitsPerDp;
+constexpr float kDialogueTop = kSquareBannerBottom + 20;
 // The scene panel's row: one switch every 140 units, after the home button.
 constexpr float kPanelX = 220;
 constexpr float kPanelStep = 140;
@@ -105,12 +114,12 @@ void BuildBulletRow(GameObject& controls, WeaponManagerScript& manager, int leng
   manager.BulletsBase = base;
   manager.BulletsParent = row;
   if (length <= 0) return;
-  const float step = kBulletRowWidth / static_cast<float>(length);
-  const float width = std::min(kWidestBullet, step * 0.7f);
+  const BulletRowLayout layout = BulletRowFor(length, kBulletRowWidth);
   // Hidden until the manager fills the row with the weapon's load.
   for (int i = 0; i < length; ++i) {
-    GameObject& icon =
-        Widget(row, "Bullet" + std::to_string(i), {static_cast<float>(i) * step + (step - width) / 2, 0, width, 80});
+    GameObject& icon = Widget(row, "Bullet" + std::to_string(i),
+                              {static_cast<float>(i) * layout.step + (layout.step - layout.icon_width) / 2, 0,
+                               layout.icon_width, 80});
     AddPicture(icon, "bullet_icon");
     icon.SetActive(false);
     manager.Bullets.emplace_back(icon);
@@ -229,7 +238,8 @@ void BuildScenePanel(GameSceneManager& panel, WeaponManagerScript& manager) {
 }
 
 void BuildReloadDialogue(GameObject& screen, WeaponManagerScript& manager) {
-  GameObject& dialogue = Widget(screen, "ReloadDialogue", {140, 700, 800, 520});
+  // Over the weapon, above the firing modes (or the colour slider).
+  GameObject& dialogue = Widget(screen, "ReloadDialogue", {140, kDialogueTop, 800, 520});
   AddPicture(dialogue, "dialog_panel");
   manager.ReloadLabelText = AddLabel(dialogue, "Label", {40, 40, 720, 240}, std::string(kReloadLabel), 52);
   engine::Button& button = AddButton(dialogue, "ReloadButton", {240, 330, 320, 130}, "button_reload");
@@ -240,12 +250,14 @@ void BuildReloadDialogue(GameObject& screen, WeaponManagerScript& manager) {
 }
 
 void BuildInfoDialogue(GameObject& screen, GameSceneManager& panel) {
-  // Above a time bomb's buttons, which stay on the weapon under it.
-  GameObject& dialogue = Widget(screen, "InfoDialogue", {90, 300, 900, 740});
+  // Wide and low, for between the square banner and a time bomb's buttons,
+  // which stay on the weapon under it: the longest description takes three
+  // lines across it.
+  GameObject& dialogue = Widget(screen, "InfoDialogue", {40, kDialogueTop, 1000, 400});
   AddPicture(dialogue, "dialog_panel");
-  panel.InfoNameText = AddLabel(dialogue, "Title", {40, 30, 820, 110}, "", 64);
-  panel.InfoText = AddLabel(dialogue, "Body", {40, 150, 820, 400}, "", 44);
-  Bind(AddButton(dialogue, "OkButton", {290, 575, 320, 130}, "button_ok").onClick, panel,
+  panel.InfoNameText = AddLabel(dialogue, "Title", {40, 30, 920, 74}, "", 56);
+  panel.InfoText = AddLabel(dialogue, "Body", {40, 108, 920, 162}, "", 40);
+  Bind(AddButton(dialogue, "OkButton", {370, 284, 260, 100}, "button_ok").onClick, panel,
        &GameSceneManager::InfoPanelOkClicked);
   dialogue.SetActive(false);
   panel.InfoButtonDialogue = dialogue;

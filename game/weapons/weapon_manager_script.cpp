@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int kBurstShots = 5;
+// Past these a few bullets would look spread out or swollen.
+constexpr float kWidestBulletStep = 56;
+constexpr float kWidestBullet = 34;
 constexpr const char* kHomeSceneName = "Home";
 
 void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
@@ -24,6 +27,15 @@ void SetCaption(const engine::Ref<engine::Text>& text, std::string value) {
 }
 
 }  // namespace
+
+BulletRowLayout BulletRowFor(int load, float full_width) {
+  if (load <= 0 || full_width <= 0) return {};
+  BulletRowLayout layout;
+  layout.step = std::min(kWidestBulletStep, full_width / static_cast<float>(load));
+  layout.icon_width = std::min(kWidestBullet, layout.step * 0.7f);
+  layout.row_width = layout.step * static_cast<float>(load);
+  return layout;
+}
 
 void WeaponManagerScript::Start() {
   IsShakeOn = true;
@@ -178,6 +190,7 @@ void WeaponManagerScript::SetBullets() {
       // A load longer than the row shows what the row has (ConfigGun said so
       // in the log).
       const int shown = std::min(weapon->TotalBullets, static_cast<int>(Bullets.size()));
+      FitBulletRow(shown);
       for (int i = 0; i < shown; ++i) SetShown(Bullets[i], true);
       break;
     }
@@ -186,6 +199,28 @@ void WeaponManagerScript::SetBullets() {
       break;
     case WeaponType::TimeBomb:
       break;
+  }
+}
+
+// The row and its backing shrink to the load, so a six-round gun shows six
+// slots, not six of thirty; the icons past the load stay where they are,
+// hidden.
+void WeaponManagerScript::FitBulletRow(int load) {
+  auto* row = BulletsParent ? BulletsParent->GetComponent<engine::RectTransform>() : nullptr;
+  auto* base = BulletsBase ? BulletsBase->GetComponent<engine::RectTransform>() : nullptr;
+  if (!row || load <= 0) return;
+  if (bullet_row_room_ < 0) {
+    bullet_row_room_ = row->rect.width;
+    bullet_base_margin_ = base ? base->rect.width - row->rect.width : 0;
+  }
+  const BulletRowLayout layout = BulletRowFor(load, bullet_row_room_);
+  row->rect.width = layout.row_width;
+  if (base) base->rect.width = layout.row_width + bullet_base_margin_;
+  for (int i = 0; i < load; ++i) {
+    auto* icon = Bullets[i] ? Bullets[i]->GetComponent<engine::RectTransform>() : nullptr;
+    if (!icon) continue;
+    icon->rect.x = static_cast<float>(i) * layout.step + (layout.step - layout.icon_width) / 2;
+    icon->rect.width = layout.icon_width;
   }
 }
 

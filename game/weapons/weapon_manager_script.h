@@ -8,6 +8,17 @@
 class FlashScript;
 class Weapon2DScript;
 
+// How the bullet row sits a load of icons: each icon has a step of the row
+// to itself and is centred in it, as wide as a bullet looks at most, and the
+// row is as long as the load needs within `full_width`. Shared by the
+// screen's builder and the manager, which lays the row out for the load.
+struct BulletRowLayout {
+  float step = 0;
+  float icon_width = 0;
+  float row_width = 0;
+};
+BulletRowLayout BulletRowFor(int load, float full_width);
+
 // The gameplay screen's owner of the weapon on screen: creates the chosen
 // weapon in its skin, lays out the controls for its kind, and turns the fire
 // button, the mode toggles and shaking into shots.
@@ -72,6 +83,12 @@ class WeaponManagerScript : public engine::Component {
   void ConfigGun();
   void ConfigUI();
   void SetBullets();
+  void FitBulletRow(int load);
   void Firing();
   engine::Sequence BrustFire();
+
+  // The row's room as the screen was built with it, for the largest load:
+  // each load is laid out within it, whatever the one before left.
+  float bullet_row_room_ = -1;
+  float bullet_base_margin_ = 0;
 };

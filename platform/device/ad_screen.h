@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/device/ad_trace.h"
+#include "platform/engine/widgets.h"
 
 // The phone's screen as the ad networks use it: what they draw over the app
 // (banner views, a full-screen advert) and what the person in front of it
@@ -12,6 +13,12 @@
 // (the player's window, screenshots) ask this service what to draw, and the
 // player hands it the person's clicks and keys.
 namespace device {
+
+// The phone the networks lay their views out on is 360 dp wide, so the
+// 1080-wide reference frame has 3 units to a dp. The front ends draw a
+// banner by it, and the game keeps its dialogues clear of one by it.
+inline constexpr float kPhoneWidthDp = 360;
+inline constexpr float kReferenceUnitsPerDp = engine::kReferenceWidth / kPhoneWidthDp;
 
 // One banner view up on the screen, with an advert in it.
 struct ShownBanner {

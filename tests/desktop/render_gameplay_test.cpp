@@ -10,7 +10,11 @@
 #include "game/content/weapon_catalogue.h"
 #include "game/screens/home_scene.h"
 #include "game/screens/startup_scene.h"
+#include "mediation/ads/ad_networks_start.h"
+#include "mediation/services/sdk_manager.h"
+#include "platform/device/ad_screen.h"
 #include "platform/desktop/player/viewport.h"
+#include "platform/desktop/render/ad_layer.h"
 #include "platform/desktop/render/draw_order.h"
 #include "platform/desktop/render/scene_renderer.h"
 #include "platform/desktop/render/text_renderer.h"
@@ -525,6 +529,118 @@ TEST(RenderGameplayLayout, EveryCaptionOfEveryStateFitsItsControl) {
     ASSERT_TRUE(explosion->ActiveInTree());
     ASSERT_EQ(screen.world.Find("Weapon(Clone)/Display/Timer")->GetComponent<engine::Text>()->Value(), "XX:XX");
     CheckScreen(screen, *font, "a time bomb gone off");
+  }
+}
+
+// The square banner as the screen shows it now, in the reference frame.
+std::optional<engine::Rect> SquareBanner(const engine::World& world) {
+  const auto* ads = world.GetServices().Get<device::AdScreen>();
+  if (!ads) return std::nullopt;
+  for (const device::ShownBanner& banner : ads->Banners())
+    if (banner.format == device::trace::ad::kSquareBanner) return desktop::BannerRect(banner);
+  return std::nullopt;
+}
+
+// Where a rectangle of the reference frame lands on a canvas, as the
+// renderer maps the screens and the adverts alike.
+engine::Rect OnCanvas(const desktop::Viewport& view, const engine::Rect& r) {
+  return {static_cast<float>(view.x) + r.x * view.scale, static_cast<float>(view.y) + r.y * view.scale,
+          r.width * view.scale, r.height * view.scale};
+}
+
+// A dialogue the game shows with the square banner keeps every text and
+// button of its own out from under the advert, and so does every control
+// a touch can reach meanwhile, at the three shapes of phone the player's
+// window takes.
+void CheckClearOfTheSquareBanner(GunScreen& screen, desktop::TextRenderer& font, const std::string& state) {
+  const std::optional<engine::Rect> banner = SquareBanner(screen.world);
+  ASSERT_TRUE(banner) << state << ": the game asks for the square banner while its dialogue is up";
+  std::vector<const GameObject*> parts;
+  std::vector<std::string> texts;
+  screen.world.ForEachObject([&](GameObject& o) {
+    const auto* image = o.GetComponent<engine::Image>();
+    if (!image || !desktop::ArtLibrary::BuiltIn().IsDialog(image->Sprite()) || !Shown(o)) return;
+    screen.world.ForEachObject([&](GameObject& part) {
+      if (!Within(part, o) || !Shown(part) || !part.GetComponent<engine::RectTransform>()) return;
+      const auto* text = part.GetComponent<engine::Text>();
+      if (text && !text->Value().empty()) texts.push_back(text->Value());
+      if (text || part.GetComponent<engine::Button>()) parts.push_back(&part);
+    });
+  });
+  ASSERT_FALSE(texts.empty()) << state << ": a dialogue with something to say is shown";
+  struct Shape {
+    const char* name;
+    int width, height;
+  };
+  for (const Shape shape : {Shape{"9:16", 540, 960}, Shape{"9:19.5", 540, 1170}, Shape{"3:4", 720, 960}}) {
+    const std::string where = state + " at " + shape.name;
+    const desktop::Viewport view = desktop::FitReference(shape.width, shape.height);
+    const engine::Rect advert = OnCanvas(view, *banner);
+    for (const GameObject* part : parts)
+      EXPECT_FALSE(Overlap(OnCanvas(view, part->GetComponent<engine::RectTransform>()->ScreenRect()), advert))
+          << where << ": the square banner covers " << part->Path();
+    for (const SeenControl& control : ShownControls(screen.world))
+      EXPECT_FALSE(Overlap(OnCanvas(view, control.rect), advert))
+          << where << ": the square banner covers " << control.object->Path() << ", which takes touches";
+    // The texts where the renderer sets them, too.
+    CheckedText drawn(font);
+    desktop::Canvas canvas(shape.width, shape.height);
+    desktop::SceneRenderer(desktop::ArtLibrary::BuiltIn(), &drawn).Render(screen.world, canvas);
+    for (const std::string& text : texts) {
+      bool set = false;
+      for (const CheckedText::Call& call : drawn.calls) {
+        if (call.text != text) continue;
+        set = true;
+        EXPECT_FALSE(Overlap({call.x, call.y, call.w, call.h}, advert))
+            << where << ": \"" << text << "\" is set under the square banner";
+      }
+      EXPECT_TRUE(set) << where << ": \"" << text << "\" is drawn";
+    }
+  }
+}
+
+// The app with its ad networks started and loaded, as the splash leaves it.
+void StartAdverts(GunScreen& screen) {
+  SDKManager* manager = SDKManager::Instance.Get();
+  ASSERT_TRUE(manager && StartAdNetworks(*manager)) << "the shell has the mediation root";
+  screen.Wait(12);
+}
+
+// Each dialogue the game shows with the square banner: every weapon's
+// information, a gun out of ammo, an empty tazer.
+TEST(RenderGameplayLayout, NoDialoguePartLiesUnderTheSquareBanner) {
+  const auto font = Font();
+  ASSERT_TRUE(font);
+  const auto& weapons = scenes::BuiltInCatalogue().weapons;
+  for (size_t i = 0; i < weapons.size(); ++i) {
+    GunScreen screen(static_cast<int>(i));
+    StartAdverts(screen);
+    ASSERT_FALSE(SquareBanner(screen.world)) << "the square banner waits for a dialogue";
+    Click(screen, "Gameplay/Controls/ScenePanel/Info");
+    ASSERT_TRUE(screen.world.Find("Gameplay/InfoDialogue")->ActiveInTree());
+    CheckClearOfTheSquareBanner(screen, *font, weapons[i].Name + ", its information shown");
+  }
+  {
+    GunScreen screen(SingleShotGun());
+    StartAdverts(screen);
+    for (int shot = 0; shot < screen.record.TotalBullets; ++shot) {
+      screen.Fire();
+      screen.Wait(0.3);
+    }
+    ASSERT_TRUE(screen.world.Find("Gameplay/ReloadDialogue")->ActiveInTree());
+    CheckClearOfTheSquareBanner(screen, *font, "a gun out of ammo");
+  }
+  {
+    GunScreen screen(FirstOfType(WeaponType::Tazer));
+    StartAdverts(screen);
+    GameObject* fire = screen.world.Find("Gameplay/Controls/FireButton");
+    GameObject* dialogue = screen.world.Find("Gameplay/ReloadDialogue");
+    screen.world.Post([fire] { engine::Input::PointerDown(*fire); });
+    for (int frame = 0; frame < 60 * 10 && !dialogue->ActiveInTree(); ++frame) screen.Frame();
+    screen.world.Post([fire] { engine::Input::PointerUp(*fire); });
+    screen.Wait(0.5);
+    ASSERT_TRUE(dialogue->ActiveInTree()) << "held down, the tazer runs out of charge";
+    CheckClearOfTheSquareBanner(screen, *font, "a tazer to recharge");
   }
 }
 

@@ -181,6 +181,31 @@ TEST_P(EveryWeapon, ShowsOneBulletIconPerBulletOfTheLoad) {
   }
 }
 
+// The row holds the load and no more: its icons evenly spaced from one end
+// of it to the other, with as much room after the last as before the
+// first, and its backing around it with the same margin at both ends.
+TEST_P(EveryWeapon, SizesTheBulletRowToItsLoad) {
+  Gameplay g(GetParam());
+  const WeaponRecord& r = Record();
+  if (r.TypeIs != WeaponType::Weapon || r.InfintBullets || r.IsBomb) GTEST_SKIP() << "no bullet row to fill";
+  const engine::Rect base = g.At("Gameplay/Controls/BulletsBase").GetComponent<engine::RectTransform>()->rect;
+  const engine::Rect row = g.At("Gameplay/Controls/BulletsBase/Bullets").GetComponent<engine::RectTransform>()->rect;
+  auto icon = [&](int i) {
+    return g.At("Gameplay/Controls/BulletsBase/Bullets/Bullet" + std::to_string(i))
+        .GetComponent<engine::RectTransform>()
+        ->rect;
+  };
+  const engine::Rect first = icon(0), last = icon(r.TotalBullets - 1);
+  EXPECT_NEAR(row.width - (last.x + last.width), first.x, 0.01f) << "no empty slot after the last icon";
+  EXPECT_NEAR(base.width - row.x - row.width, row.x, 0.01f) << "the backing ends where the row does";
+  for (int i = 0; i < r.TotalBullets; ++i) {
+    const engine::Rect at = icon(i);
+    EXPECT_FLOAT_EQ(at.width, first.width) << "icon " << i;
+    EXPECT_GT(at.width, 0) << "icon " << i;
+    if (i > 0) EXPECT_NEAR(at.x - icon(i - 1).x, row.width / static_cast<float>(r.TotalBullets), 0.01f) << "icon " << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Catalogue, EveryWeapon, testing::Range(0, ShippedWeaponCount()),
                          [](const testing::TestParamInfo<int>& info) {
                            std::string name = std::to_string(info.param) + "_" +
@@ -189,6 +214,42 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, EveryWeapon, testing::Range(0, ShippedWeapon
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
                          });
+
+// The largest load fills the row's room as the screen was built; a smaller
+// one makes a shorter row of icons no wider than a bullet looks, and a
+// reload lays it out again the same.
+TEST(GameplayScreen, TheBulletRowGrowsWithTheLoadUpToItsRoom) {
+  const int six = FirstIndex([](const WeaponRecord& w) {
+    return w.TypeIs == WeaponType::Weapon && !w.InfintBullets && !w.IsBomb && w.TotalBullets == 6;
+  });
+  const int largest = FirstIndex([](const WeaponRecord& w) {
+    return w.TypeIs == WeaponType::Weapon && !w.InfintBullets && w.TotalBullets == Catalogue().LargestGunLoad();
+  });
+  ASSERT_GE(six, 0) << "the catalogue has a six-round gun";
+  ASSERT_GE(largest, 0);
+  const std::string row_path = "Gameplay/Controls/BulletsBase/Bullets";
+  auto row_of = [&](Gameplay& g) { return g.At(row_path).GetComponent<engine::RectTransform>()->rect; };
+  auto icon_of = [&](Gameplay& g, int i) {
+    return g.At(row_path + "/Bullet" + std::to_string(i)).GetComponent<engine::RectTransform>()->rect;
+  };
+
+  Gameplay full(largest);
+  Gameplay revolver(six);
+  const engine::Rect room = row_of(full);
+  const engine::Rect small = row_of(revolver);
+  EXPECT_FLOAT_EQ(room.width, BulletRowFor(Catalogue().LargestGunLoad(), room.width).row_width);
+  EXPECT_LT(small.width, room.width / 2) << "six rounds take a short row";
+  EXPECT_GT(icon_of(revolver, 0).width, icon_of(full, 0).width) << "with room to spare each icon is larger";
+  EXPECT_LE(icon_of(revolver, 0).width, icon_of(revolver, 0).height) << "but no wider than a bullet is tall";
+
+  const engine::Rect sixth = icon_of(revolver, 5);
+  for (int shot = 0; shot < 6; ++shot) revolver.Tap("Gameplay/Controls/FireButton");
+  ASSERT_TRUE(revolver.Shown("Gameplay/ReloadDialogue"));
+  revolver.Tap("Gameplay/ReloadDialogue/ReloadButton");
+  EXPECT_EQ(revolver.BulletIcons(true), 6);
+  EXPECT_FLOAT_EQ(row_of(revolver).width, small.width);
+  EXPECT_EQ(icon_of(revolver, 5), sixth);
+}
 
 // ---- the controls reach what they are bound to
 

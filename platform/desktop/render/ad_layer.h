@@ -15,10 +15,10 @@
 // the player finds the close control where it is drawn.
 namespace desktop {
 
-// The phone the networks lay their views out on: 360 dp wide, so the
-// 1080-wide reference frame has 3 pixels to a dp, and 640 dp tall.
-inline constexpr float kReferencePxPerDp = 3;
-inline constexpr float kPhoneWidthDp = engine::kReferenceWidth / kReferencePxPerDp;
+// The phone the networks lay their views out on (device::kPhoneWidthDp
+// wide), and 640 dp tall.
+inline constexpr float kReferencePxPerDp = device::kReferenceUnitsPerDp;
+inline constexpr float kPhoneWidthDp = device::kPhoneWidthDp;
 inline constexpr float kPhoneHeightDp = engine::kReferenceHeight / kReferencePxPerDp;
 
 // Where a banner lands, in the reference frame: by its top-left corner when
