@@ -4,25 +4,18 @@
 #include <charconv>
 
 #include "game/selection/weapon_selection_script.h"
+#include "game/shell/scene_refs.h"
 
 namespace {
+
+using scene_refs::SetCaption;
+using scene_refs::SetPicture;
+using scene_refs::SetShown;
 
 std::string Upper(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
-}
-
-void SetText(const engine::Ref<engine::Text>& text, std::string value) {
-  if (engine::Text* t = text.Get()) t->SetText(std::move(value));
-}
-
-void SetPicture(const engine::Ref<engine::Image>& image, const std::string& picture) {
-  if (engine::Image* i = image.Get()) i->SetSprite(picture);
-}
-
-void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.Get()) o->SetActive(shown);
 }
 
 void SetShown(const engine::Ref<engine::Image>& image, bool shown) {
@@ -38,10 +31,10 @@ std::string BulletsCaption(float bullets) {
 }
 
 void WeaponButton::SetUI(const WeaponProperties& prop, bool IsSelected) {
-  SetText(NameText, Upper(prop.name));
-  SetText(TypeText, Upper(scenes::WeaponTypesName(prop.type)));
-  SetText(BulletsText, BulletsCaption(prop.Bullets));
-  SetText(VideoText, std::string(kUnlockCaption));
+  SetCaption(NameText, Upper(prop.name));
+  SetCaption(TypeText, Upper(scenes::WeaponTypesName(prop.type)));
+  SetCaption(BulletsText, BulletsCaption(prop.Bullets));
+  SetCaption(VideoText, std::string(kUnlockCaption));
   const WeaponSelectionScript* screen = weaponSelectionScript.Get();
   if (!screen) return;
   SetPicture(BtnBG, prop.Owned ? screen->UnSelected : screen->Lock);

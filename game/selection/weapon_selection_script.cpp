@@ -8,16 +8,13 @@
 #include "game/shell/stored_keys.h"
 #include "mediation/services/custom_ads_script.h"
 #include "platform/engine/world.h"
+#include "game/shell/scene_refs.h"
 
 namespace {
 
 // The scene the hand-over reloads: it reopens on the gameplay screen.
 constexpr std::string_view kHomeScene = "Home";
 constexpr std::string_view kMainScene = "MainScene";
-
-void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.Get()) o->SetActive(shown);
-}
 
 }  // namespace
 
@@ -180,7 +177,7 @@ void WeaponSelectionScript::OnGunButtonClicked(const WeaponButton* btn) {
     return;
   }
   if (!selected.DontUseSkin) {
-    Show(WeaponSkinDialogue, true);
+    scene_refs::SetShown(WeaponSkinDialogue, true);
     SetWeaponSkinData();
   }
   // No interstitial before the torch permission has been answered: the
@@ -219,7 +216,7 @@ void WeaponSelectionScript::OnSkinButtonClicked(const WeaponSkinButton* skinButt
 
 void WeaponSelectionScript::CloseSkinPopUp() {
   AskInterstitial("CloseSkinPopUp");
-  Show(WeaponSkinDialogue, false);
+  scene_refs::SetShown(WeaponSkinDialogue, false);
 }
 
 void WeaponSelectionScript::LoadScene() {
@@ -265,7 +262,7 @@ void WeaponSelectionScript::VideoWeaponReward() {
   if (weapon.NumberOfVideosToUnlock <= 0) {
     prefs.SetInt(WeaponOwnedKey(SelectedWeapon), 1);
     if (!weapon.DontUseSkin) {
-      Show(WeaponSkinDialogue, true);
+      scene_refs::SetShown(WeaponSkinDialogue, true);
       SetWeaponSkinData();
     }
   }

@@ -5,12 +5,9 @@
 #include "game/shell/game_configurations_script.h"
 #include "game/shell/stored_keys.h"
 #include "platform/engine/world.h"
+#include "game/shell/scene_refs.h"
 
 namespace {
-
-void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.Get()) o->SetActive(shown);
-}
 
 }  // namespace
 
@@ -19,7 +16,7 @@ void GameControllerScript::Start() {
   WeaponSelectionScript* screen = weaponScript.Get();
   if (prefs.GetInt(game_keys::kIsGameplay, 0) == 1) {
     if (screen) {
-      Show(screen->WeaponSkinDialogue, true);
+      scene_refs::SetShown(screen->WeaponSkinDialogue, true);
       screen->SelectedWeapon = prefs.GetInt(game_keys::kWeaponNumber, 0);
       screen->SetWeaponSkinData();
     }
@@ -33,14 +30,14 @@ void GameControllerScript::Start() {
 }
 
 void GameControllerScript::HomeToGameplay() {
-  Show(homeScreen, false);
-  Show(gameplayScreen, true);
+  scene_refs::SetShown(homeScreen, false);
+  scene_refs::SetShown(gameplayScreen, true);
   if (GetWorld().Prefs().GetInt(game_keys::kFlashPermission, 0) != 0) return;
   if (GameConfigurationsScript* config = GameConfigurationsScript::I.Get())
-    if (PermissionScript* permission = config->permissionScript.Get()) Show(permission->PermissionPanelFlash, true);
+    if (PermissionScript* permission = config->permissionScript.Get()) scene_refs::SetShown(permission->PermissionPanelFlash, true);
 }
 
 void GameControllerScript::GameplaytoHome() {
-  Show(homeScreen, true);
-  Show(gameplayScreen, false);
+  scene_refs::SetShown(homeScreen, true);
+  scene_refs::SetShown(gameplayScreen, false);
 }

@@ -5,14 +5,11 @@
 #include "mediation/services/custom_ads_script.h"
 #include "platform/engine/app_statics.h"
 #include "platform/engine/world.h"
+#include "game/shell/scene_refs.h"
 
 engine::Ref<MainMenuHandler> MainMenuHandler::I;
 namespace {
 const engine::AppStatic kForgetMenu([] { MainMenuHandler::I = nullptr; });
-
-void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.Get()) o->SetActive(shown);
-}
 
 }  // namespace
 
@@ -34,7 +31,7 @@ void MainMenuHandler::Start() {
   if (facade) facade->ShowBanner(BannerType::SqaureBanner, BannerPosition::BottomCenter, true);
   if (prefs.GetInt(game_keys::kHomeCount, 0) > 1 && prefs.GetInt(game_keys::kAllWeaponUnlocked, 0) == 0 && facade &&
       facade->VideoDialogue) {
-    Show(UnlockWeaponPanel, true);
+    scene_refs::SetShown(UnlockWeaponPanel, true);
     prefs.SetInt(game_keys::kHomeCount, 0);
   }
 }
@@ -49,14 +46,14 @@ void MainMenuHandler::AskInterstitial(const std::string& placement) {
 }
 
 void MainMenuHandler::Open2DWeaponSelection() {
-  Show(WeaponSelection2D, true);
-  Show(WeaponSelection3D, false);
+  scene_refs::SetShown(WeaponSelection2D, true);
+  scene_refs::SetShown(WeaponSelection3D, false);
   AskInterstitial("Open2DWeaponSelection");
 }
 
 void MainMenuHandler::Open3DWeaponSelection() {
-  Show(WeaponSelection3D, true);
-  Show(WeaponSelection2D, false);
+  scene_refs::SetShown(WeaponSelection3D, true);
+  scene_refs::SetShown(WeaponSelection2D, false);
   AskInterstitial("Open3DWeaponSelection");
 }
 

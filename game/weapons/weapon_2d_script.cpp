@@ -12,8 +12,12 @@
 #include "game/weapons/weapon_manager_script.h"
 #include "platform/device/haptics.h"
 #include "platform/engine/world.h"
+#include "game/shell/scene_refs.h"
 
 namespace {
+
+using scene_refs::SetCaption;
+using scene_refs::SetShown;
 
 constexpr float kSmokeSeconds = 10.0f;
 constexpr float kTorchPulseSeconds = 0.1f;
@@ -23,14 +27,6 @@ constexpr float kHalfCount = 0.25f;
 constexpr int kCloseCounts = 3;
 constexpr float kRearmDelay = 3.0f;
 constexpr int kRearmCount = 5;
-
-void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
-
-void SetCaption(const engine::Ref<engine::Text>& text, std::string value) {
-  if (text) text->SetText(std::move(value));
-}
 
 void SetInteractable(const engine::Ref<engine::Button>& button, bool interactable) {
   if (button) button->interactable = interactable;

@@ -9,22 +9,18 @@
 #include "game/weapons/weapon_2d_script.h"
 #include "mediation/services/custom_ads_script.h"
 #include "platform/engine/world.h"
+#include "game/shell/scene_refs.h"
 
 namespace {
+
+using scene_refs::SetCaption;
+using scene_refs::SetShown;
 
 constexpr int kBurstShots = 5;
 // Past these a few bullets would look spread out or swollen.
 constexpr float kWidestBulletStep = 56;
 constexpr float kWidestBullet = 34;
 constexpr const char* kHomeSceneName = "Home";
-
-void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
-
-void SetCaption(const engine::Ref<engine::Text>& text, std::string value) {
-  if (text) text->SetText(std::move(value));
-}
 
 }  // namespace
 
