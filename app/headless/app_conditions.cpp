@@ -148,6 +148,13 @@ MaybeProblem ParseLog(const LineInput& in, size_t first, size_t last, ConditionP
   return std::nullopt;
 }
 
+// A widget condition's object that is not there: it never holds, and only
+// an explanation (an expect that failed) looks for the nearest paths.
+Verdict Missing(const RunContext& run, const std::string& path, bool explain) {
+  if (!explain) return {false, {}};
+  return {false, "no object at " + ShownInput(path) + "; " + NearestPathsText(run.World(), path)};
+}
+
 // What a widget shows as text: a Text's words, an Image's picture name.
 struct Shown {
   std::string_view head;        // the condition's word
@@ -171,10 +178,7 @@ std::function<MaybeProblem(const LineInput&, size_t, size_t, ConditionPtr&)> Par
     out = std::make_unique<TestCondition>([shown, path = in.words[first + 1].text, op, want = in.words[first + 3].text](
                                               const RunContext& run, bool, bool explain) -> Verdict {
       const GameObject* object = run.World().Find(path);
-      if (!object) {
-        if (!explain) return {false, {}};
-        return {false, "no object at " + ShownInput(path) + "; " + NearestPathsText(run.World(), path)};
-      }
+      if (!object) return Missing(run, path, explain);
       const std::optional<std::string> value = shown.read(*object);
       if (!value) return {false, "it has no " + std::string(shown.component)};
       return {Compare(*value, op, want), std::string(shown.found) + engine::FormatPrefValue(*value)};
@@ -210,10 +214,7 @@ MaybeProblem ParsePosition(const LineInput& in, size_t first, size_t last, Condi
   out = std::make_unique<TestCondition>(
       [path, y = axis == "y", op, number](const RunContext& run, bool, bool explain) -> Verdict {
         const GameObject* object = run.World().Find(path);
-        if (!object) {
-          if (!explain) return {false, {}};
-          return {false, "no object at " + ShownInput(path) + "; " + NearestPathsText(run.World(), path)};
-        }
+        if (!object) return Missing(run, path, explain);
         const auto* place = object->GetComponent<engine::RectTransform>();
         if (!place) return {false, "it has no RectTransform"};
         const float at = y ? place->rect.y : place->rect.x;
@@ -255,10 +256,7 @@ std::function<MaybeProblem(const LineInput&, size_t, size_t, ConditionPtr&)> Par
       return Problem{Quoted(value.text) + " is not a number", usage + ", such as " + head + " " + path + " >= 0.5"};
     out = std::make_unique<TestCondition>([fill, path, op, number](const RunContext& run, bool, bool explain) -> Verdict {
       const GameObject* object = run.World().Find(path);
-      if (!object) {
-        if (!explain) return {false, {}};
-        return {false, "no object at " + ShownInput(path) + "; " + NearestPathsText(run.World(), path)};
-      }
+      if (!object) return Missing(run, path, explain);
       float amount = 0;
       std::string what;
       if (fill) {
