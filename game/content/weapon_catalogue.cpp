@@ -229,22 +229,19 @@ WeaponRecord ReadWeapon(std::string_view file, const Json& object, size_t index)
   w.Bullets = r.NonNegativeNumber("Bullets");
   w.NumberOfVideosToUnlock = r.WholeNumber("NumberOfVideosToUnlock", 0, 100);
   w.DontUseSkin = r.Flag("DontUseSkin");
-  // The gameplay screen dresses every gun in one of its skins; tazers and
-  // time bombs take none.
+  // The gameplay screen dresses every gun in one of its skins, so a gun
+  // always offers the choice. Tazers and time bombs take no skin in
+  // gameplay; their skins are the looks the selection screens show, and
+  // they may skip the skin dialogue or not.
   if (gun && w.DontUseSkin)
     r.Fail("DontUseSkin", "must be false for a gun: the gameplay screen dresses every gun in one of its skins");
-  if (!gun && !w.DontUseSkin)
-    r.Fail("DontUseSkin", "must be true for " + std::string(KindNoun(w.TypeIs)) + ": it takes no skin");
-  if (w.DontUseSkin) {
-    if (r.Has("Skins") && !(object.at("Skins").is_array() && object.at("Skins").empty()))
-      r.Fail("Skins", "must be absent or empty: the weapon offers no skins (\"DontUseSkin\" is true)");
-  } else {
-    const std::string expected = "a list of 1 to " + std::to_string(kMaxSkins) + " skins";
-    const Json& skins = r.Required("Skins", expected);
-    if (!skins.is_array() || skins.empty() || skins.size() > static_cast<size_t>(kMaxSkins))
-      r.Fail("Skins", "must be " + expected + ", not " + Shown(skins));
-    for (size_t i = 0; i < skins.size(); ++i) w.Skins.push_back(ReadSkin(where, skins[i], i));
-  }
+  // Every weapon has a skin 0: the first run stores it as owned for each,
+  // and the skin dialogue and the hand-over read it.
+  const std::string expected = "a list of 1 to " + std::to_string(kMaxSkins) + " skins";
+  const Json& skins = r.Required("Skins", expected);
+  if (!skins.is_array() || skins.empty() || skins.size() > static_cast<size_t>(kMaxSkins))
+    r.Fail("Skins", "must be " + expected + ", not " + Shown(skins));
+  for (size_t i = 0; i < skins.size(); ++i) w.Skins.push_back(ReadSkin(where, skins[i], i));
   return w;
 }
 

@@ -35,14 +35,16 @@ constexpr const char* kSmallCatalogue = R"({
      "ColorFlash": [0.4, 0.7, 1, 1], "TotalBullets": 10, "FireRate": 0.1, "FireSound": "zap",
      "ReloadSound": "recharge", "MuzzlePicture": "spark",
      "Tazer": {"PowerOffPicture": "zapper_off", "PowerOnPicture": "zapper_on"},
-     "Bullets": 10, "NumberOfVideosToUnlock": 2, "DontUseSkin": true},
+     "Bullets": 10, "NumberOfVideosToUnlock": 2, "DontUseSkin": false,
+     "Skins": [{"name": "Standard", "texture": "zapper_standard", "color": [1, 1, 1, 1]}]},
     {"Name": "Clock Bomb", "Info": "A bomb.", "type": "Bomb", "TypeIs": "TimeBomb", "Picture": "bomb",
      "ColorFlash": [1, 0, 0, 1],
      "TimeBomb": {"TimerValue": 5, "MaxTimeValue": 99, "MinTimeValue": 2, "HasNeedle": true,
                   "NeedleRotOffset": -0.1, "NeedlePicture": "needle", "ExplosionPicture": "boom",
                   "BombBtnValueClick": "click", "BombBtnStart": "armed", "BombTimer": "beep",
                   "BombExplode": "bang"},
-     "Bullets": 1, "NumberOfVideosToUnlock": 3, "DontUseSkin": true}
+     "Bullets": 1, "NumberOfVideosToUnlock": 3, "DontUseSkin": true,
+     "Skins": [{"name": "Standard", "texture": "bomb_standard", "color": [1, 1, 1, 1]}]}
   ]
 })";
 
@@ -80,7 +82,9 @@ TEST(WeaponCatalogue, ReadsEveryKindOfRecord) {
   EXPECT_EQ(tazer.TypeIs, WeaponType::Tazer);
   ASSERT_TRUE(tazer.Tazer.has_value());
   EXPECT_EQ(tazer.Tazer->PowerOnPicture, "zapper_on");
-  EXPECT_TRUE(tazer.Skins.empty());
+  // Its look on the selection screens; gameplay dresses no tazer.
+  ASSERT_EQ(tazer.Skins.size(), 1u);
+  EXPECT_FALSE(tazer.DontUseSkin);
 
   const scenes::WeaponRecord& bomb = c.weapons[2];
   EXPECT_EQ(bomb.TypeIs, WeaponType::TimeBomb);
@@ -190,11 +194,14 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(t.json: weapon 0 "Pistol": field "shootingMode" must be one of "SingleShot", "BrustShot", )"
                   R"("Auto" or "ShakeToFire", not 2)"},
         // skins
-        BadRecord{"skins on a weapon that offers none", [](Json& j) { TazerRecord(j)["Skins"] = Gun(j)["Skins"]; },
-                  R"(t.json: weapon 1 "Zapper": field "Skins" must be absent or empty: the weapon offers no )"
-                  R"(skins ("DontUseSkin" is true))"},
-        BadRecord{"a tazer that offers skins", [](Json& j) { TazerRecord(j)["DontUseSkin"] = false; },
-                  R"(t.json: weapon 1 "Zapper": field "DontUseSkin" must be true for a tazer: it takes no skin)"},
+        BadRecord{"a weapon without its skin 0, even one that skips the dialogue",
+                  [](Json& j) { Bomb(j).erase("Skins"); },
+                  R"(t.json: weapon 2 "Clock Bomb": field "Skins" is missing; it must be a list of 1 to 10 skins)"},
+        BadRecord{"more skins than the stored keys can tell apart",
+                  [](Json& j) {
+                    for (int i = 0; i < 10; ++i) TazerRecord(j)["Skins"].push_back(TazerRecord(j)["Skins"][0]);
+                  },
+                  R"(t.json: weapon 1 "Zapper": field "Skins" must be a list of 1 to 10 skins, not [...)"},
         BadRecord{"a gun without skins", [](Json& j) { Gun(j)["Skins"] = Json::array(); },
                   R"(t.json: weapon 0 "Pistol": field "Skins" must be a list of 1 to 10 skins, not [])"},
         BadRecord{"a gun that offers none", [](Json& j) { Gun(j)["DontUseSkin"] = true; },
@@ -316,6 +323,28 @@ TEST_F(ShippedCatalogue, GunsDifferAndEachHasTwoToFourSkins) {
   }
   EXPECT_GE(loads.size(), 3u);
   EXPECT_GE(rates.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// What the selection screens offer a new player: a couple of weapons to
+// start with, every other one a few videos away, and one that goes straight
+// to gameplay without the skin dialogue.
+TEST_F(ShippedCatalogue, OffersAFewWeaponsAtFirstAndTheRestForOneToThreeVideos) {
+  EXPECT_GE(c.weapons.size(), 12u);
+  EXPECT_GE(c.totalUnlockedWeapons, 2);
+  EXPECT_LE(c.totalUnlockedWeapons, 3);
+  int without_skin_choice = 0;
+  for (const scenes::WeaponRecord& w : c.weapons) {
+    EXPECT_GE(w.NumberOfVideosToUnlock, 1) << w.Name;
+    EXPECT_LE(w.NumberOfVideosToUnlock, 3) << w.Name;
+    EXPECT_GE(w.Skins.size(), 1u) << w.Name;
+    EXPECT_LE(w.Skins.size(), static_cast<size_t>(scenes::kMaxSkins)) << w.Name;
+    if (w.DontUseSkin) ++without_skin_choice;
+  }
+  EXPECT_EQ(without_skin_choice, 1);
 }
 
 }  // namespace
