@@ -21,6 +21,8 @@ std::string_view FirstScene() { return scenes::kStartupScene; }
 
 std::string_view GameplayScene() { return scenes::kHomeScene; }
 
+bool OpenGameplay(engine::World& world) { return scenes::OpenHomeGameplay(world); }
+
 std::vector<std::string> AppSceneNames() {
   engine::World scratch;
   RegisterAppScenes(scratch);

@@ -16,6 +16,10 @@ std::string_view FirstScene();
 // The scene that holds the gameplay screen; `start gameplay` launches the
 // first scene and runs until this one is up.
 std::string_view GameplayScene();
+// Puts the home scene's gameplay screen up, as touching an owned weapon
+// does, with the stored selection; false when it is up already or the
+// scene loaded now is not "Home".
+bool OpenGameplay(engine::World& world);
 std::vector<std::string> AppSceneNames();
 
 }  // namespace armory

@@ -26,7 +26,7 @@ class GunScreen {
  public:
   GunScreen() : platform_(world), driver_(world) {
     world.RegisterScene(std::string(scenes::kStartupScene), scenes::BuildShellAndHome);
-    world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHome(w); });
+    world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHomeOnGameplay(w); });
     world.Prefs().SetInt("SelectedWeapon", FirstGun());
     world.Launch(scenes::kStartupScene);
     driver_.RunUntil(

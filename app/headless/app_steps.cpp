@@ -96,10 +96,16 @@ int StartGameplay(RunContext& run, const ActionStep& step) {
   run.Profile().ApplyTo(world);
   world.Launch(run.FirstScene());
   const std::string gameplay(run.GameplayScene());
-  // Up means the scene is loaded and everything on it has started, the
-  // weapon its manager makes included, so the next step can fire at once.
+  // Up means the scene is loaded, its gameplay screen shown (a scene that
+  // opens on its menu is switched, as touching an owned weapon would) and
+  // everything on it has started, the weapon its manager makes included, so
+  // the next step can fire at once.
   const bool reached = run.Driver().RunUntil(
-      [&] { return (world.ActiveSceneName() == gameplay && !world.StartsPending()) || world.QuitCalled(); },
+      [&] {
+        if (world.QuitCalled()) return true;
+        if (world.ActiveSceneName() != gameplay || world.StartsPending()) return false;
+        return !run.OpenGameplay();
+      },
       kStartGameplaySeconds);
   if (world.QuitCalled()) {
     run.Err() << run.ScenarioName() << ':' << step.line << ": the app quit before reaching the gameplay scene "

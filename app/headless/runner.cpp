@@ -298,6 +298,10 @@ class ScenarioRun : public scn::RunContext {
   const scn::TraceLog& Trace() const override { return trace_; }
   std::string_view FirstScene() const override { return session_.App().first_scene; }
   std::string_view GameplayScene() const override { return session_.App().gameplay_scene; }
+  bool OpenGameplay() override {
+    const auto& open = session_.App().open_gameplay;
+    return open && open(World());
+  }
   std::string_view ScenarioName() const override { return scenario_.name; }
   std::ostream& Err() override { return err_; }
 

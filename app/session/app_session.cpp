@@ -81,7 +81,9 @@ bool OpenStore(const SessionOptions& options, std::ostream& err, std::unique_ptr
 
 }  // namespace
 
-AppDefinition ArmoryApp() { return {RegisterAppScenes, std::string(FirstScene()), std::string(GameplayScene())}; }
+AppDefinition ArmoryApp() {
+  return {RegisterAppScenes, std::string(FirstScene()), std::string(GameplayScene()), OpenGameplay};
+}
 
 AppSession::AppSession(AppDefinition app) : app_(std::move(app)) {}
 

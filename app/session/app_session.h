@@ -21,6 +21,10 @@ struct AppDefinition {
   std::function<void(engine::World&)> register_scenes;
   std::string first_scene;
   std::string gameplay_scene;
+  // When the gameplay scene opens on another screen first (a menu), puts
+  // its gameplay screen up as the app itself would, with the stored
+  // selection; false when it was up already. Unset: the scene opens on it.
+  std::function<bool(engine::World&)> open_gameplay;
 };
 
 // Armory itself (app/app_scenes.h).

@@ -290,7 +290,7 @@ FlashScript& BuildFlashLayer(GameObject& screen) {
 
 }  // namespace
 
-void BuildGameplayScreen(engine::World& world, const WeaponCatalogue& catalogue) {
+GameObject& BuildGameplayScreen(engine::World& world, const WeaponCatalogue& catalogue) {
   GameObject& camera = BuildCamera(world);
   GameObject& screen = Layer(world, "Gameplay");
   AddPicture(Widget(screen, "Background", kFullScreen), "gameplay_background");
@@ -323,6 +323,7 @@ void BuildGameplayScreen(engine::World& world, const WeaponCatalogue& catalogue)
   BuildReloadDialogue(screen, manager);
   BuildInfoDialogue(screen, panel);
   manager.flashScript = BuildFlashLayer(screen);
+  return screen;
 }
 
 }  // namespace scenes

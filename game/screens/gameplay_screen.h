@@ -7,11 +7,12 @@
 
 namespace scenes {
 
-// The gameplay screen, what "Home" shows (home_scene.h): the camera with the
-// weather filters, the weapon manager with the controls, the scene panel, the
-// reload and info dialogues and the screen flash. The weapon itself is made
-// by the manager at start.
-void BuildGameplayScreen(engine::World& world, const WeaponCatalogue& catalogue);
+// The gameplay screen of "Home" (home_scene.h): the camera with the weather
+// filters, and the layer "Gameplay" with the weapon manager, the controls,
+// the scene panel, the reload and info dialogues and the screen flash. The
+// weapon itself is made by the manager when the screen is first shown.
+// Returns the layer.
+engine::GameObject& BuildGameplayScreen(engine::World& world, const WeaponCatalogue& catalogue);
 
 // Texts of the reload dialogue for guns (a tazer's are its own).
 inline constexpr std::string_view kReloadLabel = "Out of ammo! Reload to keep firing.";

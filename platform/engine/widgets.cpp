@@ -80,6 +80,16 @@ void ScrollView::SetNormalizedPosition(Vec2 p) {
   onValueChanged.Invoke(NormalizedPosition());
 }
 
+void ScrollView::LateUpdate() {
+  float range = 0;
+  RectTransform* place = Content(&range);
+  if (!place) return;
+  const float y = std::clamp(place->rect.y, -range, 0.0f);
+  if (y == place->rect.y) return;
+  place->rect.y = y;
+  onValueChanged.Invoke(NormalizedPosition());
+}
+
 bool ScrollView::ScrollBy(float dy) {
   float range = 0;
   RectTransform* place = Content(&range);

@@ -129,6 +129,10 @@ class ScrollView : public Component {
   // moved.
   bool ScrollBy(float dy);
   Event<Vec2> onValueChanged;
+  // A place set directly past either end (a snap to the first or the last
+  // button) is brought back within the range before the frame is drawn,
+  // as the phone engine's clamped scroll views do.
+  void LateUpdate() override;
 
  private:
   // The content's rectangle and how far it can go up (0 when it fits the

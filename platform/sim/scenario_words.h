@@ -134,6 +134,9 @@ class RunContext {
   // Where the app opens, and where `start gameplay` waits for it to be.
   virtual std::string_view FirstScene() const = 0;
   virtual std::string_view GameplayScene() const = 0;
+  // Puts the gameplay scene's gameplay screen up when the scene opens on
+  // another (a menu); false when it was up already or the app has none.
+  virtual bool OpenGameplay() { return false; }
   // Quits the app and starts it again on the same store and phone.
   virtual void Relaunch() = 0;
   // A setting that outlives the app (the phone's, or a settings override):

@@ -148,7 +148,7 @@ TEST(SoundPlayerTest, PressingFireOnTheGameplayScreenPlaysTheWeaponsShot) {
   engine::World world;
   world.SetTraceSink(&player);
   world.RegisterScene(std::string(scenes::kStartupScene), scenes::BuildShellAndHome);
-  world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHome(w); });
+  world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHomeOnGameplay(w); });
   world.Prefs().SetInt("SelectedWeapon", 0);
   world.Launch(scenes::kStartupScene);
   for (int i = 0; i < 3; ++i) world.Frame(1.0 / 60);

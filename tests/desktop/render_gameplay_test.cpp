@@ -45,7 +45,7 @@ class GunScreen {
  public:
   explicit GunScreen(int gun) : platform_(world), driver_(world), record(scenes::BuiltInCatalogue().weapons[gun]) {
     world.RegisterScene(std::string(scenes::kStartupScene), scenes::BuildShellAndHome);
-    world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHome(w); });
+    world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHomeOnGameplay(w); });
     world.Prefs().SetInt("SelectedWeapon", gun);
     world.Launch(scenes::kStartupScene);
     driver_.RunUntil(

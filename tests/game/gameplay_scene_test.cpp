@@ -49,7 +49,7 @@ class Gameplay {
  public:
   explicit Gameplay(int weapon, int skin = 0) {
     world.RegisterScene(std::string(scenes::kStartupScene), scenes::BuildShellAndHome);
-    world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHome(w); });
+    world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHomeOnGameplay(w); });
     world.Prefs().SetInt("SelectedWeapon", weapon);
     world.Prefs().SetInt("SelectedWeaponSkin", skin);
     world.Launch(scenes::kStartupScene);
@@ -405,8 +405,9 @@ TEST(GameplayScreen, HomeOpenedOnItsOwnMakesTheConfigurationObject) {
   world.Launch(scenes::kHomeScene);
   world.Frame(1.0 / 60);
   ASSERT_NE(world.Find("GameConfigurations/ButtonSound"), nullptr);
-  EXPECT_NE(world.Find("Weapon(Clone)"), nullptr);
-  // The screen that opens closes the loading screen.
+  // It opens on the main menu, which closes the loading screen.
+  EXPECT_TRUE(world.Find("HomeScreen")->ActiveInTree());
+  EXPECT_FALSE(world.Find("Gameplay")->ActiveInTree());
   world.Frame(1.0 / 60);
   EXPECT_FALSE(world.Find("GameConfigurations/LoadingScreen")->ActiveSelf());
 }

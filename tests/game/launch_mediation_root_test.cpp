@@ -203,7 +203,7 @@ TEST(LaunchMediationRoot, StartupBuildsItBeforeHomeAndTheGamesRequestsReachTheAd
   world.SetTraceSink(&trace);
   sim::SimPlatform platform(world);
   world.RegisterScene(std::string(scenes::kStartupScene), scenes::BuildShellAndHome);
-  world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHome(w); });
+  world.RegisterScene(std::string(scenes::kHomeScene), [](engine::World& w) { scenes::BuildHomeOnGameplay(w); });
   ASSERT_TRUE(world.Launch(scenes::kStartupScene));
   engine::test::RunFrames(world, 3);
   ASSERT_EQ(world.ActiveSceneName(), scenes::kHomeScene);

@@ -307,10 +307,11 @@ class Gameplay : public Phone {
 
  private:
   void Build(engine::World& w) {
-    if (setup_.configuration)
-      scenes::BuildHome(w, catalogue_);
-    else
+    if (setup_.configuration) {
+      scenes::BuildHomeOnGameplay(w, catalogue_);
+    } else {
       scenes::BuildGameplayScreen(w, catalogue_);
+    }
     auto& manager = *w.Find(kScreen)->GetComponent<WeaponManagerScript>();
     manager.onReloadBannerSwitch.AddListener(
         [banners = banners_](bool dialogue_form) { banners->push_back(dialogue_form); });
