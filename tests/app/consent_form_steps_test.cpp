@@ -60,7 +60,7 @@ void BuildMain(World& world) {
 }
 
 void RegisterMain(World& world) { world.RegisterScene("Main", BuildMain); }
-const headless::AppDefinition kApp{RegisterMain, "Main", ""};
+const headless::AppDefinition kApp{RegisterMain, "Main", "", {}};
 
 RunResult Play(std::string_view text) {
   headless::RunOptions options;

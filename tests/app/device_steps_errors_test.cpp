@@ -17,8 +17,8 @@ using ::testing::HasSubstr;
 void RegisterNames(engine::World& world) {
   for (const char* name : {"Splash", "Gameplay"}) world.RegisterScene(name, [](engine::World&) {});
 }
-const headless::AppDefinition kApp{RegisterNames, "Splash", "Gameplay"};
-const headless::AppDefinition kNoGameplayApp{RegisterNames, "Splash", "Arena"};
+const headless::AppDefinition kApp{RegisterNames, "Splash", "Gameplay", {}};
+const headless::AppDefinition kNoGameplayApp{RegisterNames, "Splash", "Arena", {}};
 
 struct BadLine {
   const char* scenario;

@@ -137,8 +137,8 @@ void RegisterTestScenes(World& world) {
   world.RegisterScene(kStuck, [](World& w) { w.CreateObject("Spinner").AddComponent<Spinner>(); });
 }
 
-const headless::AppDefinition kTestApp{RegisterTestScenes, kSplash, kGameplay};
-const headless::AppDefinition kStuckApp{RegisterTestScenes, kStuck, kGameplay};
+const headless::AppDefinition kTestApp{RegisterTestScenes, kSplash, kGameplay, {}};
+const headless::AppDefinition kStuckApp{RegisterTestScenes, kStuck, kGameplay, {}};
 
 RunResult Play(std::string_view text, const headless::AppDefinition& app = kTestApp) {
   headless::RunOptions options;

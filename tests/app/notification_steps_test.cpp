@@ -19,7 +19,7 @@ using ::testing::HasSubstr;
 void RegisterNames(engine::World& world) {
   for (const char* name : {"Splash", "Gameplay"}) world.RegisterScene(name, [](engine::World&) {});
 }
-const headless::AppDefinition kApp{RegisterNames, "Splash", "Gameplay"};
+const headless::AppDefinition kApp{RegisterNames, "Splash", "Gameplay", {}};
 
 std::vector<nlohmann::ordered_json> OfType(const RunResult& run, std::string_view type) {
   std::vector<nlohmann::ordered_json> out;

@@ -35,7 +35,7 @@ void BuildRoom(World& world) {
 }
 
 void RegisterRoom(World& world) { world.RegisterScene("Room", BuildRoom); }
-const headless::AppDefinition kRoom{RegisterRoom, "Room", "Room"};
+const headless::AppDefinition kRoom{RegisterRoom, "Room", "Room", {}};
 
 RunResult PlayRoom(std::string_view text) {
   headless::RunOptions options;

@@ -611,6 +611,22 @@ TEST_F(ScrollViews, TheNormalisedPositionPlacesTheContentAndReadsAPlaceSetDirect
   EXPECT_FLOAT_EQ(scroll_->NormalizedPosition().y, 0.75f);
 }
 
+TEST_F(ScrollViews, APlaceSetPastEitherEndIsBroughtBackBeforeTheFrameIsDrawn) {
+  struct Case {
+    float set, kept;
+  };
+  // Above the top (a snap to the first row), below the bottom (a snap to
+  // the last), and a place within the range, which stays.
+  for (const Case& c : {Case{210, 0}, Case{-2000, -800}, Case{-350, -350}}) {
+    SCOPED_TRACE(c.set);
+    content_->rect.y = c.set;
+    world_.Frame(1.0 / 60);
+    world_.Frame(1.0 / 60);
+    EXPECT_FLOAT_EQ(content_->rect.y, c.kept);
+  }
+  EXPECT_THAT(heard_, ElementsAre(1, 0));
+}
+
 TEST_F(ScrollViews, ContentThatFitsTheViewOrNoContentDoesNotScroll) {
   content_->rect.height = 300;
   EXPECT_FALSE(scroll_->ScrollBy(100));
