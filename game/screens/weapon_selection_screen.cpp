@@ -140,6 +140,9 @@ GameObject& BuildSkinDialogue(GameObject& gameplay, const WeaponCatalogue& catal
   const float height = kSheetHeader + static_cast<float>(rows_needed) * kSkinRowStep;
   GameObject& sheet = Widget(gameplay, style.dialogue_name, {20, kSheetBottom - height, 1040, height});
   AddPicture(sheet, "skin_sheet");
+  // It lies over the firing modes and the fire button: a touch on it, off
+  // its own buttons, reaches nothing under it.
+  sheet.AddComponent<engine::PointerEvents>();
   AddLeftLabel(sheet, "Title", {40, 24, 600, 76}, 52).SetText("CHOOSE A SKIN");
   engine::Button& play = AddButton(sheet, "PlayButton", {700, 18, 260, 88}, "button_play");
   Bind(play.onClick, script, &WeaponSelectionScript::CloseSkinPopUp);

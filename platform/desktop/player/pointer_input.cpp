@@ -43,10 +43,11 @@ void Visit(GameObject& object, engine::Vec2 point, const GameObject* skip, GameO
   if (const auto* image = object.GetComponent<engine::Image>();
       image && image->Enabled() && ArtLibrary::BuiltIn().IsDialog(image->Sprite()))
     top = nullptr;
-  if (HasControl(object)) {
-    const auto* rect = object.GetComponent<engine::RectTransform>();
-    if (rect && rect->ScreenRect().Contains(point.x, point.y) && engine::Interactable(object)) top = &object;
-  }
+  const auto* rect = object.GetComponent<engine::RectTransform>();
+  const bool inside = rect && rect->ScreenRect().Contains(point.x, point.y);
+  if (HasControl(object) && inside && engine::Interactable(object)) top = &object;
+  // A list's rows are drawn only through its view, and touched only there.
+  if (object.GetComponent<engine::ScrollView>() && rect && !inside) return;
   for (const auto& child : object.Children()) Visit(*child, point, skip, top);
 }
 
