@@ -1,5 +1,6 @@
 #include "game/screens/weapon_templates.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/screens/layout.h"
@@ -19,6 +20,20 @@ constexpr float kExplosionSeconds = 1.5f;
 constexpr float kBombPulseSeconds = 0.2f;
 // Two spark effects: the arc between the prongs and the glow around it.
 constexpr int kTazerSparks = 2;
+
+// A grenade's throw: it leaves the hand and lands where it bursts in this
+// long, and the next one comes up into the hand in the last of the wait
+// before it is ready.
+constexpr float kThrowSeconds = 0.15f;
+constexpr float kDrawSeconds = 0.25f;
+// It bursts as the screen flashes, a tenth of a second after the throw, and
+// the fireball is gone well before the next grenade is in the hand.
+constexpr float kBurstAt = 0.09f;
+constexpr float kBlastSeconds = 0.6f;
+// As long as the weapon shows its smoke.
+constexpr float kSmokeSeconds = 10.0f;
+// Darker than a gun's: the smoke of a charge, not of a cartridge.
+constexpr engine::Color kBlastSmoke{0.3f, 0.28f, 0.26f, 1};
 
 engine::AudioClip Clip(const std::string& name) { return engine::AudioClip{name}; }
 
@@ -47,6 +62,77 @@ void BuildGunParts(GameObject& root, Weapon2DScript& weapon, const WeaponRecord&
   smoke.AddComponent<engine::ParticleSystem>();
   smoke.SetActive(false);
   weapon.SmokeParticles = smoke;
+}
+
+// A move of a clip, given in seconds of it: a pose at `seconds` of a clip of
+// `length` seconds.
+engine::Animation::Pose PoseAt(float seconds, float length, engine::Vec2 offset, float scale, float opacity) {
+  return {std::min(seconds / length, 1.0f), offset, scale, opacity};
+}
+
+// A grenade is thrown, not fired. The grenade in hand is a part of its own,
+// so that the throw carries it off while the blast and the smoke stay where
+// it burst; the weapon keeps its body, switched off, for the camera to draw
+// the weapon by.
+void BuildThrownParts(GameObject& root, engine::Renderer& weapon_body, Weapon2DScript& weapon,
+                      const WeaponRecord& record) {
+  weapon_body.SetEnabled(false);
+
+  // Where it bursts: the middle of the screen, a little above the hand.
+  GameObject& smoke = Widget(root, "BlastSmoke", {120, -420, 600, 800});
+  AddPicture(smoke, "grenade_smoke");
+  smoke.AddComponent<engine::ParticleSystem>().SetStartColor(kBlastSmoke);
+  // It gathers once the fireball is out and thins as it rises, over the ten
+  // seconds the weapon shows it; its clip starts again each time it shows.
+  auto& rise = AddAnimation(smoke, "Rise", kSmokeSeconds);
+  rise.poses = {{
+      PoseAt(0, kSmokeSeconds, {}, 1, 0),
+      PoseAt(kBurstAt + 0.05f, kSmokeSeconds, {}, 1, 0),
+      PoseAt(0.8f, kSmokeSeconds, {}, 1, 1),
+      PoseAt(6, kSmokeSeconds, {0, -80}, 1.1f, 0.75f),
+      PoseAt(kSmokeSeconds, kSmokeSeconds, {0, -160}, 1.2f, 0),
+  }};
+  smoke.AddComponent<HideWhenAnimationEnds>("Rise");
+  smoke.SetActive(false);
+  weapon.SmokeParticles = smoke;
+
+  // The weapon shows the blast and plays it on each throw; it goes out when
+  // its animation does.
+  GameObject& blast = Widget(root, "Blast", {20, -40, 800, 800});
+  AddPicture(blast, record.MuzzlePicture);
+  blast.AddComponent<engine::ParticleSystem>().SetStartColor(record.ColorFlash);
+  auto& burst = AddAnimation(blast, "Blast", kBlastSeconds);
+  burst.poses = {{
+      PoseAt(0, kBlastSeconds, {}, 0.2f, 0),
+      PoseAt(kBurstAt, kBlastSeconds, {}, 0.2f, 0),
+      PoseAt(kBurstAt, kBlastSeconds, {}, 0.35f, 1),
+      PoseAt(0.22f, kBlastSeconds, {}, 1, 1),
+      PoseAt(0.3f, kBlastSeconds, {}, 1.05f, 1),
+      PoseAt(kBlastSeconds, kBlastSeconds, {}, 1.2f, 0),
+  }};
+  weapon.MuzzleAnimation = burst;
+  blast.AddComponent<HideWhenAnimationEnds>();
+  blast.SetActive(false);
+  weapon.Muzzle = blast;
+
+  // Over the blast: nearest to the eye, in hand and in flight. Its throw
+  // lasts until the weapon is ready again, so a fresh one is in the hand
+  // just as it can be thrown.
+  GameObject& grenade = Widget(root, "Grenade", {0, 0, kWeaponRect.width, kWeaponRect.height});
+  auto& body = grenade.AddComponent<engine::Renderer>();
+  body.mesh = weapon_body.mesh;
+  body.SetMaterials(weapon_body.Materials());
+  weapon.meshRenderer = body;
+  const float away = std::max(record.FireRate, kThrowSeconds + kDrawSeconds);
+  auto& throw_clip = AddAnimation(grenade, "Throw", away);
+  throw_clip.poses = {{
+      PoseAt(0, away, {}, 1, 1),
+      PoseAt(0.07f, away, {40, -330}, 0.55f, 1),          // up and away
+      PoseAt(kThrowSeconds, away, {0, -40}, 0.15f, 0),    // down where it bursts
+      PoseAt(away - kDrawSeconds, away, {0, 300}, 1, 0),  // the next, below the hand
+      PoseAt(away, away, {}, 1, 1),
+  }};
+  weapon.FireAnimation = throw_clip;
 }
 
 void BuildTazerParts(GameObject& root, Weapon2DScript& weapon, const WeaponRecord& record) {
@@ -129,8 +215,11 @@ void BuildWeapon(GameObject& root, const WeaponRecord& record) {
   body.SetMaterials({engine::Material{record.Picture, record.Picture, engine::Color{}}});
   weapon.meshRenderer = body;
   const bool time_bomb = record.TypeIs == WeaponType::TimeBomb;
-  weapon.FireAnimation =
-      AddAnimation(root, time_bomb ? "BombPulse" : "Recoil", time_bomb ? kBombPulseSeconds : kRecoilSeconds);
+  const bool thrown = record.TypeIs == WeaponType::Weapon && record.type == WeaponTypes::Grenade;
+  // A thrown weapon's throw is its grenade's own, not a recoil of the whole.
+  if (!thrown)
+    weapon.FireAnimation =
+        AddAnimation(root, time_bomb ? "BombPulse" : "Recoil", time_bomb ? kBombPulseSeconds : kRecoilSeconds);
 
   weapon.AudioSourceObj = OneShotSoundTemplate();
   weapon.FireSound = Clip(record.FireSound);
@@ -144,7 +233,10 @@ void BuildWeapon(GameObject& root, const WeaponRecord& record) {
 
   switch (record.TypeIs) {
     case WeaponType::Weapon:
-      BuildGunParts(root, weapon, record);
+      if (thrown)
+        BuildThrownParts(root, body, weapon, record);
+      else
+        BuildGunParts(root, weapon, record);
       break;
     case WeaponType::Tazer:
       BuildTazerParts(root, weapon, record);

@@ -20,7 +20,8 @@ inline constexpr engine::Rect kWeaponRect{120, 540, 840, 780};
 // The weapon object of a catalogue record: Weapon2DScript with the record's
 // numbers, the body's renderer, the recoil, and what the kind needs (a gun's
 // muzzle flash and smoke, a tazer's looks and sparks, a time bomb's display,
-// buttons, needle and explosion).
+// buttons, needle and explosion). A grenade is thrown instead: the grenade in
+// hand, its blast in the middle of the screen and the smoke that rises there.
 engine::Template WeaponTemplate(const WeaponRecord& record);
 // The record's entry of the weapon manager's list.
 Weapons WeaponEntry(const WeaponRecord& record);

@@ -58,9 +58,10 @@ bool Animation::Play(const std::string& name) {
     if (clips[i] == clip) index = i;
   if (index == clips.size()) return false;
   float length = index < lengths.size() ? lengths[index] : 0.25f;
-  // A clip starts from the look the last one left, wherever it got to.
-  opacity_from_ = Opacity();
-  scale_from_ = Scale();
+  // A clip starts from the look the last one left, wherever it got to; a
+  // pose is the last clip's own move and leaves nothing to start from.
+  opacity_from_ = OpacityLeft();
+  scale_from_ = ScaleLeft();
   current_ = clip;
   ++plays_;
   World& w = GetWorld();
@@ -73,19 +74,58 @@ void Animation::Stop() { playing_until_ = -1; }
 
 bool Animation::IsPlaying() const { return playing_until_ >= 0 && GetWorld().Time() < playing_until_; }
 
-float Animation::Towards(const std::vector<float>& ends, float from) const {
+size_t Animation::CurrentIndex() const {
   size_t index = 0;
   while (index < clips.size() && clips[index] != current_) ++index;
+  return index;
+}
+
+float Animation::Done(size_t index) const {
+  const float length = index < lengths.size() ? lengths[index] : 0.25f;
+  if (!(length > 0)) return 1;
+  return std::clamp(1 - static_cast<float>(playing_until_ - GetWorld().Time()) / length, 0.0f, 1.0f);
+}
+
+float Animation::Towards(const std::vector<float>& ends, float from) const {
+  const size_t index = CurrentIndex();
   if (index >= ends.size() || !std::isfinite(ends[index])) return from;
   const float end = ends[index];
   if (!IsPlaying()) return end;
-  const float length = index < lengths.size() ? lengths[index] : 0.25f;
-  if (!(length > 0)) return end;
-  const float done = std::clamp(1 - static_cast<float>(playing_until_ - GetWorld().Time()) / length, 0.0f, 1.0f);
-  return from + (end - from) * done;
+  return from + (end - from) * Done(index);
 }
 
-float Animation::Opacity() const {
+std::optional<Animation::Pose> Animation::PoseNow() const {
+  if (current_.empty() || !IsPlaying()) return std::nullopt;
+  const size_t index = CurrentIndex();
+  if (index >= poses.size() || poses[index].empty()) return std::nullopt;
+  const std::vector<Pose>& keys = poses[index];
+  const float done = Done(index);
+  // The first pose the clip has not reached yet: the look lies between it
+  // and the one before, or holds at either end.
+  size_t next = 0;
+  while (next < keys.size() && !(done < keys[next].at)) ++next;
+  Pose now;
+  if (next == 0) {
+    now = keys.front();
+  } else if (next == keys.size()) {
+    now = keys.back();
+  } else {
+    const Pose& a = keys[next - 1];
+    const Pose& b = keys[next];
+    const float t = std::clamp((done - a.at) / (b.at - a.at), 0.0f, 1.0f);
+    auto mix = [t](float from, float to) { return from + (to - from) * t; };
+    now = {done, {mix(a.offset.x, b.offset.x), mix(a.offset.y, b.offset.y)}, mix(a.scale, b.scale),
+           mix(a.opacity, b.opacity)};
+  }
+  // A pose gone wrong (a scale of infinity, say) moves nothing rather than
+  // sending the object out of reach.
+  if (!std::isfinite(now.offset.x) || !std::isfinite(now.offset.y)) now.offset = {};
+  if (!std::isfinite(now.scale) || !(now.scale > 0)) now.scale = 1;
+  now.opacity = std::isfinite(now.opacity) ? std::clamp(now.opacity, 0.0f, 1.0f) : 1.0f;
+  return now;
+}
+
+float Animation::OpacityLeft() const {
   const float rest = std::clamp(std::isfinite(rest_opacity) ? rest_opacity : 1.0f, 0.0f, 1.0f);
   if (current_.empty()) return rest;
   std::vector<float> ends(end_opacity.size());
@@ -95,13 +135,30 @@ float Animation::Opacity() const {
   return std::clamp(Towards(ends, opacity_from_ < 0 ? rest : opacity_from_), 0.0f, 1.0f);
 }
 
-float Animation::Scale() const {
+float Animation::ScaleLeft() const {
   const float rest = std::isfinite(rest_scale) && rest_scale > 0 ? rest_scale : 1.0f;
   if (current_.empty()) return rest;
   std::vector<float> ends(end_scale.size());
   for (size_t i = 0; i < ends.size(); ++i)
     ends[i] = std::isfinite(end_scale[i]) && end_scale[i] > 0 ? end_scale[i] : std::nanf("");
   return Towards(ends, scale_from_ < 0 ? rest : scale_from_);
+}
+
+float Animation::Opacity() const {
+  const float left = OpacityLeft();
+  const std::optional<Pose> pose = PoseNow();
+  return pose ? left * pose->opacity : left;
+}
+
+float Animation::Scale() const {
+  const float left = ScaleLeft();
+  const std::optional<Pose> pose = PoseNow();
+  return pose ? left * pose->scale : left;
+}
+
+Vec2 Animation::Offset() const {
+  const std::optional<Pose> pose = PoseNow();
+  return pose ? pose->offset : Vec2{};
 }
 
 void Animator::SetTrigger(const std::string& name) {

@@ -54,6 +54,24 @@ class Animation : public Component {
   // a closing clip played at the start keeps it unseen.
   float rest_opacity = 1;
   float rest_scale = 1;
+  // One moment of a clip's own move: at `at`, a share of the clip from 0 to
+  // 1, the object is drawn moved by `offset` (reference units), `scale`
+  // times its size about its middle, and `opacity` as seen.
+  struct Pose {
+    float at = 0;
+    Vec2 offset;
+    float scale = 1;
+    float opacity = 1;
+  };
+  // The move each clip makes while it plays, by clip, over the look the end
+  // values give: poses at rising shares of the clip, the look going evenly
+  // from one to the next and holding the first before it and the last after
+  // it (two at one share make a cut). Unlike an end value it leaves no mark:
+  // once the clip is over, or stopped, the move is undone, so a blast grows
+  // and fades each time it plays and a thrown grenade is gone from the hand
+  // until its clip ends. A clip without poses (the list is shorter, or its
+  // own is empty) makes no move.
+  std::vector<std::vector<Pose>> poses;
   // Plays the named clip (the default when empty) from its start.
   bool Play(const std::string& name = {});
   void Stop();
@@ -65,17 +83,32 @@ class Animation : public Component {
   // How much of the object its clips leave showing now, 0..1: while a clip
   // with an end opacity plays it goes there from the other end (a drawer
   // opening from shut), and stays once the clip is over. 1 before any such
-  // clip has played.
+  // clip has played. The pose of the clip playing is in it.
   float Opacity() const;
   // How large its clips leave the object drawn now, 1 its own size; it goes
   // from where the last clip left it to the clip's end scale, as the
-  // opacity does.
+  // opacity does, times the pose of the clip playing.
   float Scale() const;
+  // How far the pose of the clip playing moves the object now, in reference
+  // units; nothing once it is over.
+  Vec2 Offset() const;
+  // Whether the clip playing moves its object by poses of its own.
+  bool Posed() const { return PoseNow().has_value(); }
 
  private:
   // Where a clip's end value, by clip, takes the look from: what the clip
   // before it left, or the rest value before any clip.
   float Towards(const std::vector<float>& ends, float from) const;
+  // The look the end values give, without the pose: where the next clip
+  // starts from.
+  float OpacityLeft() const;
+  float ScaleLeft() const;
+  // The pose the clip playing is in now; none when it has no poses or is over.
+  std::optional<Pose> PoseNow() const;
+  // Which clip played last, as its place among the clips, and how far
+  // through it the game is, 0..1.
+  size_t CurrentIndex() const;
+  float Done(size_t index) const;
 
   std::string current_;
   double playing_until_ = -1;

@@ -250,7 +250,9 @@ TEST(RenderGameplay, EachWeaponsArtPlacesItsOwnMuzzle) {
 }
 
 // The flash and the smoke of a weapon without a muzzle are not drawn at all,
-// wherever the weapon's parts are shown.
+// wherever the weapon's parts are shown. The grenade's own blast and smoke go
+// by other names and lie where it bursts, so it is given a gun's two parts
+// here, laid out as a gun's are.
 TEST(RenderGameplay, AWeaponWithoutAMuzzleShowsNoFlashBesideIt) {
   int grenade = -1;
   const auto& weapons = scenes::BuiltInCatalogue().weapons;
@@ -260,6 +262,24 @@ TEST(RenderGameplay, AWeaponWithoutAMuzzleShowsNoFlashBesideIt) {
   // One screen at a time: the app's single instances belong to one world.
   for (const int weapon : {grenade, SingleShotGun()}) {
     GunScreen screen(weapon);
+    if (weapon == grenade) {
+      GameObject* root = screen.world.Find("Weapon(Clone)");
+      ASSERT_TRUE(root);
+      ASSERT_FALSE(screen.world.Find("Weapon(Clone)/Muzzle")) << "a grenade has no muzzle flash of its own";
+      struct Part {
+        const char* name;
+        std::string picture;
+        engine::Rect rect;
+      };
+      for (const Part& p : {Part{"Muzzle", screen.record.MuzzlePicture, {640, 150, 200, 200}},
+                            Part{"Smoke", "gun_smoke", {600, 60, 240, 240}}}) {
+        GameObject& part = screen.world.CreateObject(p.name, root);
+        part.AddComponent<engine::RectTransform>(p.rect);
+        part.AddComponent<engine::Image>(p.picture, Color{});
+        part.AddComponent<engine::ParticleSystem>();
+        part.SetActive(false);
+      }
+    }
     GameObject* muzzle = screen.world.Find("Weapon(Clone)/Muzzle");
     GameObject* smoke = screen.world.Find("Weapon(Clone)/Smoke");
     ASSERT_TRUE(muzzle && smoke);
@@ -271,6 +291,51 @@ TEST(RenderGameplay, AWeaponWithoutAMuzzleShowsNoFlashBesideIt) {
     else
       EXPECT_FALSE(before.Pixels() == screen.Render().Pixels()) << "a gun's flash and smoke are drawn";
   }
+}
+
+// A throw as the player sees it: the grenade leaves the hand, its blast lights
+// the middle of the screen, the hand stays empty until the weapon is ready
+// and then holds the next one, drawn as the first was.
+TEST(RenderGameplay, AThrownGrenadeBurstsInTheMiddleAndTheNextIsInTheHandWhenReady) {
+  int grenade = -1;
+  const auto& weapons = scenes::BuiltInCatalogue().weapons;
+  for (size_t i = 0; i < weapons.size(); ++i)
+    if (weapons[i].type == WeaponTypes::Grenade) grenade = static_cast<int>(i);
+  ASSERT_GE(grenade, 0);
+  GunScreen screen(grenade);
+  GameObject* in_hand = screen.world.Find("Weapon(Clone)/Grenade");
+  ASSERT_TRUE(in_hand);
+  const desktop::Canvas before = screen.Render();
+  in_hand->SetActive(false);
+  const desktop::Canvas empty_hand = screen.Render();
+  in_hand->SetActive(true);
+  // The grenade's own pixels: where the empty hand looks different.
+  std::vector<std::pair<int, int>> body;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (Distance(before.At(x, y), empty_hand.At(x, y)) > 0.3f) body.push_back({x, y});
+  ASSERT_GT(body.size(), 5000u) << "the grenade is drawn in the hand";
+  // How much of the grenade is drawn where it was before the throw.
+  auto in_hand_share = [&](const desktop::Canvas& now) {
+    size_t same = 0;
+    for (const auto& [x, y] : body) same += Distance(now.At(x, y), before.At(x, y)) < 0.05f;
+    return static_cast<float>(same) / static_cast<float>(body.size());
+  };
+  const double shot = screen.Fire();
+  auto at = [&](double seconds) {
+    while (screen.world.Time() < shot + seconds) screen.Frame();
+    return screen.Render();
+  };
+
+  const desktop::Canvas bursting = at(0.25);
+  for (const auto& [x, y] : {std::pair{540.0f, 960.0f}, std::pair{340.0f, 800.0f}, std::pair{740.0f, 1000.0f}}) {
+    const Color c = GunScreen::At(bursting, x, y);
+    EXPECT_GT(c.r, 0.9f) << "the blast's fire at (" << x << ", " << y << ")";
+    EXPECT_GT(c.r, c.b + 0.3f) << "at (" << x << ", " << y << ")";
+  }
+  const float ready = screen.record.FireRate;
+  EXPECT_LT(in_hand_share(at(ready / 2)), 0.1f) << "the hand is empty while the grenade is not ready";
+  EXPECT_GT(in_hand_share(at(ready)), 0.98f) << "the next grenade in the hand, as the first was";
 }
 
 // The drawer starts shut: the closing clip played as the screen opens never

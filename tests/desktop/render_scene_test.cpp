@@ -309,6 +309,45 @@ TEST(RenderScene, FillsRotatesAndKicksAsTheWidgetsSay) {
   EXPECT_EQ(scene.At(49, 150), kBlack) << "back in place when it is over";
 }
 
+// A clip's poses carry its object off with its children, sized about its
+// middle and with no kick; once the clip is over the move is undone, while
+// a size the end values leave stays.
+TEST(RenderScene, AClipsPosesMoveAndSizeAnObjectWithItsChildren) {
+  Scene scene;
+  scene.Backdrop();
+  GameObject& thrown = scene.Picture("Thrown", {340, 760, 400, 400}, {1, 0, 0, 1});
+  scene.Picture("Pin", {0, 0, 100, 100}, {0, 1, 0, 1}, &thrown);
+  auto& look = thrown.AddComponent<engine::Animation>();
+  look.clips = {"Throw", "Grow"};
+  look.lengths = {1, 0.2f};
+  look.end_scale = {std::nanf(""), 2};
+  look.poses = {{{0, {200, -300}, 0.5f, 1}, {1, {200, -300}, 0.5f, 1}}};
+
+  look.Play("Throw");
+  std::vector<Rgb> pixels = scene.Render();
+  // Half its size about a middle moved to (740, 660): 640 to 840 across.
+  EXPECT_EQ(pixels[scene.Index(83, 66)], kRed) << "its right edge where the pose puts it: no kick back";
+  EXPECT_EQ(pixels[scene.Index(63, 66)], kBlack);
+  EXPECT_EQ(pixels[scene.Index(54, 96)], kBlack) << "gone from where it was";
+  EXPECT_EQ(pixels[scene.Index(66, 58)], kGreen) << "the child carried off and sized with it";
+  EXPECT_EQ(pixels[scene.Index(36, 78)], kBlack);
+
+  for (int frame = 0; frame < 4; ++frame) scene.world.Frame(0.3);
+  ASSERT_FALSE(look.IsPlaying());
+  pixels = scene.Render();
+  EXPECT_EQ(pixels[scene.Index(54, 96)], kRed) << "back in place once the clip is over";
+  EXPECT_EQ(pixels[scene.Index(36, 78)], kGreen);
+  EXPECT_EQ(pixels[scene.Index(80, 70)], kBlack);
+
+  look.Play("Grow");
+  scene.world.Frame(0.3);
+  pixels = scene.Render();
+  // Twice its size about its middle, (540, 960): 140 to 940 across.
+  EXPECT_EQ(pixels[scene.Index(15, 96)], kRed) << "left twice its size";
+  EXPECT_EQ(pixels[scene.Index(13, 96)], kBlack);
+  EXPECT_EQ(pixels[scene.Index(20, 60)], kGreen) << "the child too";
+}
+
 TEST(RenderScene, TextsAreAskedForInCanvasPixelsWithTheirOpacity) {
   Scene scene;
   GameObject& layer = scene.Widget("Layer", {0, 0, 1080, 1920});

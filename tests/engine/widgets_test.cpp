@@ -563,6 +563,59 @@ TEST(AnimationLook, AClipStartsFromTheLookItFindsAndTheRestLookCountsBeforeAny) 
   }
 }
 
+// A throw of 1 s whose poses carry the object off and shrink and fade it,
+// cut half way to twice its size unseen, and bring it back by the end: the
+// move lies over the look the end values give and leaves no mark.
+TEST(AnimationLook, AClipsPosesMoveItWhileItPlaysAndAreUndoneOnceItIsOver) {
+  World world;
+  GameObject& grenade = world.CreateObject("Grenade");
+  auto& look = grenade.AddComponent<Animation>();
+  look.clips = {"Throw", "Grow", "Still"};
+  look.lengths = {1, 0.3f, 0.3f};
+  look.end_scale = {std::nanf(""), 3};
+  look.poses = {{
+      {0, {0, 0}, 1, 1},
+      {0.5f, {100, -200}, 0.5f, 0.5f},
+      {0.5f, {0, 0}, 2, 0},  // a cut
+      {1, {0, 0}, 1, 1},
+  }};
+  RunFrames(world, 1);
+  EXPECT_FALSE(look.Posed()) << "nothing played yet";
+
+  struct Step {
+    const char* play;  // "" plays nothing, runs on
+    int frames;        // at 60 fps
+    bool posed;
+    float x, y, scale, opacity;
+  };
+  const Step steps[] = {
+      {"Throw", 15, true, 50, -100, 0.75f, 0.75f},  // a quarter through: half way to the second pose
+      {"", 18, true, 0, 0, 1.9f, 0.1f},             // just past the cut
+      {"", 30, false, 0, 0, 1, 1},                  // over: back as it was
+      {"Still", 3, false, 0, 0, 1, 1},              // no poses: no move
+      // Thrown again from the start, then cut short by a clip that starts
+      // from the look the end values give, not from the pose.
+      {"Throw", 15, true, 50, -100, 0.75f, 0.75f},
+      {"Grow", 9, false, 0, 0, 2, 1},               // half way to 3
+      {"Throw", 15, true, 50, -100, 1.5f, 0.75f},   // over the size Grow got to
+  };
+  for (const Step& step : steps) {
+    if (*step.play) {
+      ASSERT_TRUE(look.Play(step.play));
+    }
+    RunFrames(world, step.frames);
+    const std::string at = std::string(step.play) + " then " + std::to_string(step.frames) + " frames";
+    EXPECT_EQ(look.Posed(), step.posed) << at;
+    EXPECT_NEAR(look.Offset().x, step.x, 1) << at;
+    EXPECT_NEAR(look.Offset().y, step.y, 1) << at;
+    EXPECT_NEAR(look.Scale(), step.scale, 0.02f) << at;
+    EXPECT_NEAR(look.Opacity(), step.opacity, 0.02f) << at;
+  }
+  look.Stop();
+  EXPECT_FALSE(look.Posed()) << "stopped, the move is undone";
+  EXPECT_NEAR(look.Scale(), 2, 0.02f) << "and the size is where Grow got to";
+}
+
 // ---------------------------------------------------------------- scroll views
 
 // A list of 1200 reference pixels seen through a view of 400.

@@ -316,6 +316,10 @@ struct Mapping {
 struct Inherited {
   float opacity = 1;
   float dx = 0, dy = 0;  // reference units, from playing animations above
+  // The sizes the clips of the objects above give, as one stretch of the
+  // reference frame: (x, y) is drawn at grow * (x, y) + (grow_x, grow_y),
+  // before the camera's zoom.
+  float grow = 1, grow_x = 0, grow_y = 0;
   // The camera's zoom on its things, about a point of the reference frame.
   float zoom = 1, zoom_x = 0, zoom_y = 0;
 };
@@ -448,19 +452,34 @@ class Pass {
     return open;
   }
 
-  // What an object hands its children: the group opacity and the kick of
-  // its animation added to its parent's.
+  // What an object hands its children: the group opacity, and the move and
+  // size of its animation, added to its parent's. A clip with poses moves as
+  // they say; any other playing clip gives the kick.
   Inherited Down(const GameObject& object, Inherited from) const {
     if (const auto* group = object.GetComponent<engine::CanvasGroup>()) from.opacity *= Clamp01(group->Alpha());
     const auto* animation = object.GetComponent<engine::Animation>();
     if (animation) from.opacity *= animation->Opacity();
     const auto* rect = object.GetComponent<engine::RectTransform>();
-    if (animation && rect && animation->IsPlaying()) {
+    if (!animation || !rect) return from;
+    if (animation->Posed()) {
+      const engine::Vec2 move = animation->Offset();
+      from.dx += move.x;
+      from.dy += move.y;
+    } else if (animation->IsPlaying()) {
       const float left = static_cast<float>(animation->EndTime() - world_.Time());
       const float length = ClipLength(*animation);
       const float kick = length > 0 ? Clamp01(left / length) : 0;
       from.dx -= kKickBack * rect->rect.width * kick;
       from.dy -= kKickUp * rect->rect.height * kick;
+    }
+    const float grow = animation->Scale();
+    if (grow != 1 && grow > 0 && std::isfinite(grow)) {
+      // About the object's middle, where its move has put it.
+      const engine::Rect r = rect->ScreenRect();
+      const float cx = r.x + r.width / 2 + from.dx, cy = r.y + r.height / 2 + from.dy;
+      from.grow_x += from.grow * cx * (1 - grow);
+      from.grow_y += from.grow * cy * (1 - grow);
+      from.grow *= grow;
     }
     return from;
   }
@@ -506,6 +525,12 @@ class Pass {
     const engine::Vec3& scale = object.transform.scale;
     float w = r.width * scale.x, h = r.height * scale.y;
     float x = r.x + (r.width - w) / 2 + at.dx, y = r.y + (r.height - h) / 2 + at.dy;
+    if (at.grow != 1 || at.grow_x != 0 || at.grow_y != 0) {
+      x = at.grow * x + at.grow_x;
+      y = at.grow * y + at.grow_y;
+      w *= at.grow;
+      h *= at.grow;
+    }
     if (at.zoom != 1) {
       x = at.zoom_x + (x - at.zoom_x) * at.zoom;
       y = at.zoom_y + (y - at.zoom_y) * at.zoom;
@@ -783,7 +808,7 @@ class Pass {
     }
     const auto* text = object.GetComponent<engine::Text>();
     if (text && text_ && text->Enabled() && !text->Value().empty()) {
-      const float zoom = Covers(rect.ScreenRect()) ? 1 : at.zoom;
+      const float zoom = Covers(rect.ScreenRect()) ? 1 : at.zoom * at.grow;
       const float pixels = static_cast<float>(text->font_size) * map_.scale * object.transform.scale.y * zoom;
       const Color color = look(text->color);
       const engine::Text::Align align = text->align;

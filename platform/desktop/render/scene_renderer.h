@@ -43,8 +43,12 @@ inline constexpr float kReducedFlash = 0.35f;
 // scene load (the app's own panels) goes over everything.
 //
 // What it adds of its own: the camera's things are drawn at the zoom its
-// clips leave (CameraZoomOf); a picture over the whole frame stays put while
-// the screen shakes, kicks or zooms, so it still covers every edge; a
+// clips leave (CameraZoomOf); an object is drawn as its own clips leave and
+// move it, its children with it (faded, sized about its middle, moved by
+// their poses; only the look: a touch finds a control where its layout puts
+// it), and a playing clip without poses kicks it back; a picture over the
+// whole frame stays put while the screen shakes, kicks or zooms, so it still
+// covers every edge; a
 // slider's child named "Handle" sits where the value puts it; a weapon's
 // "Muzzle" and "Smoke" sit at the muzzle its art gives, and are not drawn
 // for a weapon without one; a dialogue's panel dims what lies behind it; the
