@@ -442,6 +442,7 @@ std::map<std::string, std::vector<std::string>> DocumentedPaths() {
     if (!in_paths) continue;
     if (line.starts_with("### ")) {
       section = line == "### With a gun"         ? "gun"
+                : line == "### With a grenade"   ? "grenade"
                 : line == "### With a tazer"     ? "tazer"
                 : line == "### With a time bomb" ? "bomb"
                 : line.starts_with("### The splash") ? "splash"
@@ -465,6 +466,9 @@ TEST(ScenesDoc, ListsOnlyPathsThatExist) {
     for (const std::string& path : paths.at("none")) EXPECT_NE(g.world.Find(path), nullptr) << path;
     for (const std::string& path : paths.at(section)) EXPECT_NE(g.world.Find(path), nullptr) << section << ": " << path;
   }
+  ASSERT_TRUE(paths.count("grenade"));
+  Gameplay grenade(FirstIndex([](const WeaponRecord& w) { return w.type == WeaponTypes::Grenade; }));
+  for (const std::string& path : paths.at("grenade")) EXPECT_NE(grenade.world.Find(path), nullptr) << path;
 }
 
 // The first scenes' paths are each in one of them: the splash (over the
