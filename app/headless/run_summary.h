@@ -9,8 +9,9 @@
 namespace armory::headless {
 
 // What a run did, in a few lines for a person who did not ask for every
-// event: the weapons fired and how often, the screens it went through, how
-// long it took. Read off the trace's events as they pass.
+// event: the weapons fired and how often, the weapons its videos unlocked,
+// the screens it went through, how long it took. Read off the trace's
+// events as they pass.
 class RunSummary {
  public:
   RunSummary();
@@ -19,6 +20,9 @@ class RunSummary {
   std::string Text(double game_seconds) const;
 
  private:
+  void RecordPref(const engine::TraceEvent& event);
+  std::string UnlockedName(std::string_view suffix) const;
+
   struct Fired {
     std::string weapon;
     bool explodes = false;  // a bomb's go off, a gun's fire
@@ -27,6 +31,12 @@ class RunSummary {
   // A weapon's firing sound names the weapon: each clip is one weapon's.
   std::map<std::string, size_t, std::less<>> by_clip_;
   std::vector<Fired> fired_;
+  std::vector<std::string> names_;  // the catalogue's, by index
+  // The last video count stored for each weapon ("WeaponVideo" + the
+  // weapon's suffix), to tell an unlock from the first run's gifts and
+  // from a scenario's own presets, which have no count behind them.
+  std::map<std::string, int64_t, std::less<>> videos_left_;
+  std::vector<std::string> unlocked_;  // in the order unlocked
   std::vector<std::pair<std::string, int>> screens_;  // in the order first seen
   int steps_ = 0;
   bool quit_ = false;

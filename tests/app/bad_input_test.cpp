@@ -116,7 +116,7 @@ TEST(AppBadInput, AScreenshotTheRunNeverReachedIsExit2) {
 #endif
 
 // The demo keeps nothing in a folder the person named: not the weapon it
-// selects, not the camera it grants.
+// selects, not the one it unlocks, not the camera it grants.
 TEST(AppBadInput, TheDemoLeavesTheDataFolderAlone) {
   ScratchDir dir;
   fs::create_directory(dir / "mine");
@@ -215,8 +215,9 @@ TEST(AppDemoSummary, SaysWhatTheDemoDidAndWhereTheRestIs) {
   RunResult traced;
   traced.json = ReadText(dir / "t.jsonl");
   const auto events = traced.Events();
-  int ak_shots = 0, steps = 0, homes = 0;
+  int uzi_shots = 0, ak_shots = 0, steps = 0, homes = 0;
   for (const auto& e : events) {
+    uzi_shots += e["type"] == "sound" && e["clip"] == "uzi_shot";
     ak_shots += e["type"] == "sound" && e["clip"] == "ak47_shot";
     steps += e["type"] == "step";
     homes += e["type"] == "scene" && e["name"] == "Home";
@@ -224,18 +225,22 @@ TEST(AppDemoSummary, SaysWhatTheDemoDidAndWhereTheRestIs) {
   char game_time[32];
   std::snprintf(game_time, sizeof game_time, "%.2f", events.back()["game_t"].get<double>());
   const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 4u) << run.out;
+  ASSERT_EQ(lines.size(), 5u) << run.out;
   EXPECT_EQ(lines[0], "The demo played " + std::to_string(steps) + " steps in " + game_time +
                           " s of game time on the simulated phone, then the app quit.");
-  EXPECT_THAT(lines[1], StartsWith("Weapons fired: AK-47 " + std::to_string(ak_shots) + " shots, Tazer "));
-  EXPECT_EQ(lines[2], "Screens: Startup, Home (" + std::to_string(homes) + " times).");
-  EXPECT_THAT(lines[3], HasSubstr("--verbose"));
-  EXPECT_THAT(lines[3], HasSubstr("--trace FILE"));
+  EXPECT_THAT(lines[1], StartsWith("Weapons fired: Uzi " + std::to_string(uzi_shots) + " shots, AK-47 " +
+                                   std::to_string(ak_shots) + " shots, Tazer "));
+  // The AK-47's video alone unlocks a weapon: the first run's three and the
+  // tazer and time bomb the demo presets as owned are no unlocks.
+  EXPECT_EQ(lines[2], "Unlocked with rewarded videos: AK-47.");
+  EXPECT_EQ(lines[3], "Screens: Startup, Home (" + std::to_string(homes) + " times).");
+  EXPECT_THAT(lines[4], HasSubstr("--verbose"));
+  EXPECT_THAT(lines[4], HasSubstr("--trace FILE"));
   // Where the window is: a display to run it on, or a build that has one.
 #ifdef ARMORY_HAS_DESKTOP
-  EXPECT_THAT(lines[3], HasSubstr("display"));
+  EXPECT_THAT(lines[4], HasSubstr("display"));
 #else
-  EXPECT_THAT(lines[3], HasSubstr("build with SDL2"));
+  EXPECT_THAT(lines[4], HasSubstr("build with SDL2"));
 #endif
 
   const RunResult verbose = RunBinary({"--headless", "--verbose"}, dir.Path());
