@@ -6,6 +6,7 @@
 #include "game/screens/layout.h"
 #include "game/screens/shell.h"
 #include "game/screens/weapon_selection_screen.h"
+#include "game/screens/weapon_templates.h"
 #include "game/selection/auto_unlock_weapon.h"
 #include "game/selection/weapon_button.h"
 #include "game/selection/weapon_selection_script.h"
@@ -31,7 +32,23 @@ namespace {
 constexpr Rect kSelectionArea{60, 420, 960, 620};
 constexpr Rect kLinksRow{60, 1060, 960, 96};
 constexpr float kLinkStep = 245;
-constexpr Rect kDialoguePanel{90, 240, 900, 860};
+// The card's picture has its spotlight and the showcased weapon's shadow
+// under this slot.
+constexpr Rect kShowcaseSlot{230, 60, 500, 226};
+constexpr Rect kRemoveAdsPanel{90, 240, 900, 800};
+// Tall enough for the weapon on offer at its own proportions, whichever
+// it is: a long gun, the grenade, the tazer or the time bomb.
+constexpr Rect kUnlockPanel{90, 200, 900, 940};
+// The weapon's picture: its whole box at the weapon pictures' proportions,
+// which the panel's picture keeps whichever weapon it shows. A long gun's
+// drawing fills the box's left three quarters a little above its middle, the
+// tazer's and the time bomb's its middle: the box's point 0.44 across sits
+// on the panel's centre line, so a gun is drawn a little left of it and the
+// tazer a little right; the time bomb (nearly all of the box) stays clear of
+// the title and the name.
+constexpr float kUnlockPictureHeight = 420;
+constexpr float kUnlockPictureWidth = kUnlockPictureHeight * kWeaponRect.width / kWeaponRect.height;
+constexpr Rect kUnlockPicture{450 - 0.44f * kUnlockPictureWidth, 160, kUnlockPictureWidth, kUnlockPictureHeight};
 
 // The flashing notice is said once a launch, at the first main menu.
 bool flash_notice_said = false;
@@ -41,6 +58,8 @@ const engine::AppStatic kForgetFlashNotice([] { flash_notice_said = false; });
 constexpr float kFlashNoticeSeconds = 8;
 // How long "Adverts removed" stays, in game time.
 constexpr float kRemovedNoteSeconds = 2;
+// A purchase done reads as done: green on the dark panel.
+constexpr engine::Color kDoneGreen{0.45f, 0.9f, 0.5f, 1};
 
 void ShowOnClick(engine::Button& button, GameObject& target, bool shown) {
   engine::Ref<GameObject> ref(target);
@@ -60,18 +79,19 @@ void AddLink(GameObject& row, int slot, const char* name, const char* caption, v
   });
 }
 
-GameObject& BackdropAndPanel(GameObject& parent, const std::string& name) {
+GameObject& BackdropAndPanel(GameObject& parent, const std::string& name, Rect panel_rect) {
   GameObject& dialogue = Widget(parent, name, kFullScreen);
   AddPicture(dialogue, "dim_backdrop");
-  GameObject& panel = Widget(dialogue, "Panel", kDialoguePanel);
+  GameObject& panel = Widget(dialogue, "Panel", panel_rect);
   AddPicture(panel, "dialog_panel");
   return dialogue;
 }
 
 GameObject& BuildFlashNotice(GameObject& menu) {
-  GameObject& notice = Widget(menu, "FlashNotice", {60, 300, 960, 96});
+  // The text keeps clear of the backing's round ends.
+  GameObject& notice = Widget(menu, "FlashNotice", {60, 286, 960, 116});
   AddPicture(notice, "notice_backing");
-  AddLabel(notice, "Text", {20, 0, 920, 96}, "Armory flashes the whole screen when you fire. Press F for reduced flashing.",
+  AddLabel(notice, "Text", {56, 0, 848, 116}, "Armory flashes the whole screen when you fire. Press F for reduced flashing.",
            30);
   auto& hide = notice.AddComponent<OnDestroyOrDisableScript>();
   hide.Disable = true;
@@ -80,26 +100,29 @@ GameObject& BuildFlashNotice(GameObject& menu) {
 }
 
 GameObject& BuildUnlockPanel(GameObject& menu, const WeaponCatalogue& catalogue, const SelectionScreen& list) {
-  GameObject& dialogue = BackdropAndPanel(menu, "UnlockWeaponPanel");
+  GameObject& dialogue = BackdropAndPanel(menu, "UnlockWeaponPanel", kUnlockPanel);
   GameObject& panel = *dialogue.Find("Panel");
   auto& unlock = dialogue.AddComponent<AutoUnlockWeapon>();
   unlock.weaponSelectionData = list.script;
-  AddLabel(panel, "Title", {0, 40, 900, 90}, "FREE WEAPON", 64);
-  GameObject& picture = Widget(panel, "Picture", {150, 160, 600, 300});
+  AddLabel(panel, "Title", {0, 36, 900, 90}, "FREE WEAPON", 64);
+  // A warm light behind the weapon on offer.
+  AddPicture(Widget(panel, "Spotlight", {100, 146, 700, 380}), "unlock_spotlight").raycast_target = false;
+  GameObject& picture = Widget(panel, "Picture", kUnlockPicture);
   unlock.weaponImage = AddPicture(picture, catalogue.weapons.empty() ? std::string() : catalogue.weapons[0].Picture);
-  unlock.weaponName = AddLabel(panel, "Name", {0, 480, 900, 80}, "", 56);
-  unlock.adbeginText = AddLabel(panel, "Countdown", {0, 570, 900, 150}, "", 48);
+  unlock.weaponName = AddLabel(panel, "Name", {0, 580, 900, 80}, "", 56);
+  unlock.adbeginText = AddLabel(panel, "Countdown", {0, 665, 900, 130}, "", 48);
   for (const WeaponRecord& record : catalogue.weapons) unlock.weaponSprites.push_back(record.Picture);
   for (WeaponButton* button : list.buttons) unlock.weaponBtns.emplace_back(button);
-  engine::Button& decline = AddButton(panel, "NoThanksButton", {300, 740, 300, 90}, "button_no");
-  AddLabel(decline.Object(), "Text", {0, 0, 300, 90}, "NO THANKS", 34);
+  // The quiet way out, beside the offer: a plain button, not a red one.
+  engine::Button& decline = AddButton(panel, "NoThanksButton", {270, 810, 360, 100}, "link_button");
+  AddLabel(decline.Object(), "Text", {0, 0, 360, 100}, "NO THANKS", 36);
   ShowOnClick(decline, dialogue, false);
   dialogue.SetActive(false);
   return dialogue;
 }
 
 GameObject& BuildRemoveAdsDialogue(GameObject& menu) {
-  GameObject& dialogue = BackdropAndPanel(menu, "RemoveAdsDialogue");
+  GameObject& dialogue = BackdropAndPanel(menu, "RemoveAdsDialogue", kRemoveAdsPanel);
   GameObject& panel = *dialogue.Find("Panel");
   auto& remove = dialogue.AddComponent<RemoveAdsScript>();
   remove.RemoveAdsDialogue = dialogue;
@@ -112,7 +135,7 @@ GameObject& BuildRemoveAdsDialogue(GameObject& menu) {
   AddLabel(confirm.Object(), "Text", {0, 0, 600, 130}, "REMOVE ADS", 48);
   Bind(confirm.onClick, remove, &RemoveAdsScript::RemoveAdsPurchased);
   GameObject& note = Widget(panel, "DoneNote", {0, 640, 900, 80});
-  AddLabel(note, "Text", {0, 0, 900, 80}, "Adverts removed", 40);
+  AddLabel(note, "Text", {0, 0, 900, 80}, "Adverts removed", 40).color = kDoneGreen;
   auto& fade = note.AddComponent<AutoDisablerOrDestroyer>();
   fade.DelayToCheck = kRemovedNoteSeconds;
   note.SetActive(false);
@@ -126,8 +149,8 @@ GameObject& BuildMainMenu(engine::World& world, MainMenuHandler*& handler) {
   GameObject& menu = Layer(world, "HomeScreen");
   AddPicture(Widget(menu, "Background", kFullScreen), "home_background");
   handler = &menu.AddComponent<MainMenuHandler>();
-  AddLabel(menu, "Title", {0, 70, 1080, 160}, std::string(kAppName), 130);
-  AddLabel(menu, "Subtitle", {0, 230, 1080, 60}, "WEAPON SIMULATOR", 40);
+  AddLabel(menu, "Title", {0, 56, 1080, 160}, std::string(kAppName), 130);
+  AddLabel(menu, "Subtitle", {0, 212, 1080, 60}, "WEAPON SIMULATOR", 40);
   if (!flash_notice_said) {
     BuildFlashNotice(menu);
     flash_notice_said = true;
@@ -138,13 +161,15 @@ GameObject& BuildMainMenu(engine::World& world, MainMenuHandler*& handler) {
     if (ref) ref->OnMainMenuSelectionArea("");
   });
   GameObject& card = area.Object();
-  AddPicture(Widget(card, "Showcase", {200, 30, 560, 260}), "weapon_ak47").raycast_target = false;
+  const std::string showcased = "weapon_ak47";
+  AddPicture(Widget(card, "Showcase", WeaponPictureFor(showcased, kShowcaseSlot)), showcased).raycast_target = false;
   AddLabel(card, "Caption", {0, 300, 960, 70}, "CHOOSE YOUR WEAPON", 44);
   engine::Button& open2d = AddButton(card, "Weapons2D", {40, 400, 420, 190}, "button_menu_2d");
   AddLabel(open2d.Object(), "Text", {0, 0, 420, 190}, "2D WEAPONS", 48);
   Bind(open2d.onClick, *handler, &MainMenuHandler::Open2DWeaponSelection);
+  // The raised button's caption sits on its face, above its depth.
   engine::Button& open3d = AddButton(card, "Weapons3D", {500, 400, 420, 190}, "button_menu_3d");
-  AddLabel(open3d.Object(), "Text", {0, 0, 420, 190}, "3D WEAPONS", 48);
+  AddLabel(open3d.Object(), "Text", {0, 0, 420, 170}, "3D WEAPONS", 48);
   Bind(open3d.onClick, *handler, &MainMenuHandler::Open3DWeaponSelection);
 
   GameObject& links = Widget(menu, "Links", kLinksRow);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/content/weapon_catalogue.h"
@@ -51,6 +52,16 @@ struct SelectionScreen {
 SelectionScreen BuildWeaponSelection(engine::GameObject& home, engine::GameObject& gameplay,
                                      const WeaponCatalogue& catalogue, const SelectionStyle& style,
                                      GameControllerScript& controller);
+
+// Where a weapon's drawing lies in its picture's unit square. The weapon
+// pictures are made for the gameplay screen's weapon box (kWeaponRect), a
+// gun's with room to its right for the muzzle flash; a picture stretched to
+// a wide, low slot would show the weapon squashed and small. The whole square
+// for a picture not listed.
+engine::Rect WeaponDrawingIn(std::string_view picture);
+// The rectangle to give a weapon's picture so that its drawing fills as much
+// of `slot` as it can at the weapon's own proportions, centred in the slot.
+engine::Rect WeaponPictureFor(std::string_view picture, engine::Rect slot);
 
 // The list's geometry, in reference units: the view sits below the
 // header and ends above the square banner the main menu asks for at the

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/layout_checks.h"
 #include "game/content/weapon_catalogue.h"
 #include "game/screens/home_scene.h"
 #include "game/screens/startup_scene.h"
@@ -396,151 +397,16 @@ TEST(RenderGameplay, TheFocusSwitchZoomsTheCameraOnTheWeapon) {
 
 namespace {
 
-// Every text the renderer sets, with the box it is set in, handed on to the
-// real font so the screen is drawn as the player draws it.
-class CheckedText : public desktop::TextRenderer {
- public:
-  explicit CheckedText(desktop::TextRenderer& real) : real_(real) {}
-  struct Call {
-    std::string text;
-    float x, y, w, h, pixel_size;
-  };
-  void Draw(desktop::Canvas& canvas, std::string_view text, float x, float y, float w, float h, float pixel_size,
-            engine::Text::Align align, Color color, float opacity) override {
-    calls.push_back({std::string(text), x, y, w, h, pixel_size});
-    real_.Draw(canvas, text, x, y, w, h, pixel_size, align, color, opacity);
-  }
-  Fitted Fit(std::string_view text, float w, float h, float pixel_size) override {
-    return real_.Fit(text, w, h, pixel_size);
-  }
-  std::vector<Call> calls;
-
- private:
-  desktop::TextRenderer& real_;
-};
-
-// A control as the screen shows it: where it is seen in the reference frame.
-struct SeenControl {
-  const GameObject* object;
-  engine::Rect rect;
-};
-
-bool Shown(const GameObject& object) {
-  for (const GameObject* o = &object; o; o = o->Parent()) {
-    if (const auto* group = o->GetComponent<engine::CanvasGroup>(); group && group->Alpha() <= 0) return false;
-    if (const auto* animation = o->GetComponent<engine::Animation>(); animation && animation->Opacity() <= 0)
-      return false;
-  }
-  return object.ActiveInTree();
-}
-
-bool IsControl(const GameObject& o) {
-  return o.GetComponent<engine::Button>() || o.GetComponent<engine::Toggle>() || o.GetComponent<engine::Slider>() ||
-         o.GetComponent<engine::PointerEvents>();
-}
-
-bool Within(const GameObject& object, const GameObject& root) {
-  for (const GameObject* o = &object; o; o = o->Parent())
-    if (o == &root) return true;
-  return false;
-}
-
-// Where an object is seen in the reference frame: the weapon's own as the
-// camera's zoom places them.
-engine::Rect SeenRect(const engine::World& world, const GameObject& o) {
-  engine::Rect r = o.GetComponent<engine::RectTransform>()->ScreenRect();
-  const GameObject* root = &o;
-  while (root->Parent()) root = root->Parent();
-  if (!root->GetComponent<engine::Renderer>()) return r;
-  const desktop::CameraZoom zoom = desktop::CameraZoomOf(world, *root);
-  return {zoom.x + (r.x - zoom.x) * zoom.zoom, zoom.y + (r.y - zoom.y) * zoom.zoom, r.width * zoom.zoom,
-          r.height * zoom.zoom};
-}
-
-// The shown controls, placed as the camera's zoom places the weapon's own.
-// With a dialogue open only its controls count: the rest lies dimmed behind.
-std::vector<SeenControl> ShownControls(const engine::World& world) {
-  const GameObject* dialogue = nullptr;
-  world.ForEachObject([&](GameObject& o) {
-    const auto* image = o.GetComponent<engine::Image>();
-    if (image && desktop::ArtLibrary::BuiltIn().IsDialog(image->Sprite()) && Shown(o)) dialogue = &o;
-  });
-  std::vector<SeenControl> out;
-  world.ForEachObject([&](GameObject& o) {
-    if (!IsControl(o) || !Shown(o) || (dialogue && !Within(o, *dialogue))) return;
-    if (o.GetComponent<engine::RectTransform>()) out.push_back({&o, SeenRect(world, o)});
-  });
-  return out;
-}
-
-bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-// What a screen shows in one of its states, checked at a phone's shape: no
-// two controls overlap, each lies inside the screen, and every caption fits
-// its box at a size close to the one asked.
-void CheckScreen(GunScreen& screen, desktop::TextRenderer& font, const std::string& state) {
-  const std::vector<SeenControl> controls = ShownControls(screen.world);
-  for (size_t i = 0; i < controls.size(); ++i) {
-    const engine::Rect& r = controls[i].rect;
-    const std::string path = controls[i].object->Path();
-    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= engine::kReferenceWidth &&
-                r.y + r.height <= engine::kReferenceHeight)
-        << state << ": " << path << " runs off the screen";
-    for (size_t j = i + 1; j < controls.size(); ++j) {
-      const GameObject& a = *controls[i].object;
-      const GameObject& b = *controls[j].object;
-      if (Within(a, b) || Within(b, a)) continue;
-      EXPECT_FALSE(Overlap(r, controls[j].rect)) << state << ": " << path << " overlaps " << b.Path();
-    }
-  }
-  // A dialogue lies clear of the controls it leaves behind it.
-  screen.world.ForEachObject([&](GameObject& o) {
-    const auto* image = o.GetComponent<engine::Image>();
-    if (!image || !desktop::ArtLibrary::BuiltIn().IsDialog(image->Sprite()) || !Shown(o)) return;
-    const engine::Rect panel = o.GetComponent<engine::RectTransform>()->ScreenRect();
-    screen.world.ForEachObject([&](GameObject& c) {
-      if (!IsControl(c) || !Shown(c) || Within(c, o)) return;
-      if (!c.GetComponent<engine::RectTransform>()) return;
-      EXPECT_FALSE(Overlap(panel, SeenRect(screen.world, c)))
-          << state << ": " << o.Path() << " lies over " << c.Path();
-    });
-  });
-  struct Shape {
-    int width, height;
-  };
-  for (const Shape shape : {Shape{540, 960}, Shape{540, 1170}, Shape{720, 960}}) {
-    CheckedText text(font);
-    desktop::Canvas canvas(shape.width, shape.height);
-    desktop::SceneRenderer(desktop::ArtLibrary::BuiltIn(), &text).Render(screen.world, canvas);
-    const std::string where = state + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
-    for (const CheckedText::Call& call : text.calls) {
-      EXPECT_TRUE(call.x >= 0 && call.y >= 0 && call.x + call.w <= shape.width + 0.5f &&
-                  call.y + call.h <= shape.height + 0.5f)
-          << where << ": \"" << call.text << "\" is set in a box off the screen";
-      const desktop::TextRenderer::Fitted fitted = font.Fit(call.text, call.w, call.h, call.pixel_size);
-      EXPECT_LE(fitted.width, call.w + 0.5f) << where << ": \"" << call.text << "\" is wider than its box";
-      EXPECT_LE(fitted.height, call.h + 0.5f) << where << ": \"" << call.text << "\" is taller than its box";
-      EXPECT_GE(fitted.pixel_size, 0.7f * call.pixel_size - 1)
-          << where << ": \"" << call.text << "\" had to shrink from " << call.pixel_size << " px to "
-          << fitted.pixel_size << " to fit: its control is too small for it";
-    }
-  }
-}
+using layout_checks::CheckClearOfTheSquareBanner;
+using layout_checks::CheckScreen;
+using layout_checks::Font;
+using layout_checks::SquareBanner;
 
 void Click(GunScreen& screen, const std::string& path) {
   GameObject* object = screen.world.Find(path);
   ASSERT_TRUE(object) << path;
   screen.world.Post([object] { engine::Input::Click(*object); });
   screen.Wait(0.5);
-}
-
-std::unique_ptr<desktop::TextRenderer> Font() {
-  std::string problem;
-  auto font = desktop::TextRenderer::Open(&problem);
-  EXPECT_TRUE(font) << "this machine has fonts-dejavu-core installed: " << problem;
-  return font;
 }
 
 // Every weapon's screen, as it opens, with its weather drawer open and with
@@ -552,15 +418,15 @@ TEST(RenderGameplayLayout, EveryWeaponsScreenHasRoomForAllItShows) {
   for (size_t i = 0; i < weapons.size(); ++i) {
     GunScreen screen(static_cast<int>(i));
     screen.Wait(0.5);
-    CheckScreen(screen, *font, weapons[i].Name);
+    CheckScreen(screen.world, *font, weapons[i].Name);
     if (screen.world.Find("Gameplay/Controls/ScenePanel/Weather")->ActiveInTree()) {
       Click(screen, "Gameplay/Controls/ScenePanel/Weather/EffectsButton");
-      CheckScreen(screen, *font, weapons[i].Name + ", the weather drawer open");
+      CheckScreen(screen.world, *font, weapons[i].Name + ", the weather drawer open");
       Click(screen, "Gameplay/Controls/ScenePanel/Weather/EffectsButton");
     }
     Click(screen, "Gameplay/Controls/ScenePanel/Info");
     ASSERT_TRUE(screen.world.Find("Gameplay/InfoDialogue")->ActiveInTree());
-    CheckScreen(screen, *font, weapons[i].Name + ", its information shown");
+    CheckScreen(screen.world, *font, weapons[i].Name + ", its information shown");
   }
 }
 
@@ -576,91 +442,24 @@ TEST(RenderGameplayLayout, EveryCaptionOfEveryStateFitsItsControl) {
       screen.Wait(0.3);
     }
     ASSERT_TRUE(screen.world.Find("Gameplay/ReloadDialogue")->ActiveInTree());
-    CheckScreen(screen, *font, "a gun out of ammo");
+    CheckScreen(screen.world, *font, "a gun out of ammo");
   }
   {
     GunScreen screen(FirstOfType(WeaponType::Tazer));
     GameObject* dialogue = screen.world.Find("Gameplay/ReloadDialogue");
     dialogue->SetActive(true);  // as an empty charge opens it
-    CheckScreen(screen, *font, "a tazer to recharge");
+    CheckScreen(screen.world, *font, "a tazer to recharge");
   }
   {
     GunScreen screen(FirstOfType(WeaponType::TimeBomb));
     Click(screen, "Weapon(Clone)/Set");
     ASSERT_EQ(screen.world.Find("Weapon(Clone)/Set/Text")->GetComponent<engine::Text>()->Value(), "ACTIVE");
-    CheckScreen(screen, *font, "a time bomb counting down");
+    CheckScreen(screen.world, *font, "a time bomb counting down");
     GameObject* explosion = screen.world.Find("Weapon(Clone)/Explosion");
     for (int frame = 0; frame < 60 * 10 && !explosion->ActiveInTree(); ++frame) screen.Frame();
     ASSERT_TRUE(explosion->ActiveInTree());
     ASSERT_EQ(screen.world.Find("Weapon(Clone)/Display/Timer")->GetComponent<engine::Text>()->Value(), "XX:XX");
-    CheckScreen(screen, *font, "a time bomb gone off");
-  }
-}
-
-// The square banner as the screen shows it now, in the reference frame.
-std::optional<engine::Rect> SquareBanner(const engine::World& world) {
-  const auto* ads = world.GetServices().Get<device::AdScreen>();
-  if (!ads) return std::nullopt;
-  for (const device::ShownBanner& banner : ads->Banners())
-    if (banner.format == device::trace::ad::kSquareBanner) return desktop::BannerRect(banner);
-  return std::nullopt;
-}
-
-// Where a rectangle of the reference frame lands on a canvas, as the
-// renderer maps the screens and the adverts alike.
-engine::Rect OnCanvas(const desktop::Viewport& view, const engine::Rect& r) {
-  return {static_cast<float>(view.x) + r.x * view.scale, static_cast<float>(view.y) + r.y * view.scale,
-          r.width * view.scale, r.height * view.scale};
-}
-
-// A dialogue the game shows with the square banner keeps every text and
-// button of its own out from under the advert, and so does every control
-// a touch can reach meanwhile, at the three shapes of phone the player's
-// window takes.
-void CheckClearOfTheSquareBanner(GunScreen& screen, desktop::TextRenderer& font, const std::string& state) {
-  const std::optional<engine::Rect> banner = SquareBanner(screen.world);
-  ASSERT_TRUE(banner) << state << ": the game asks for the square banner while its dialogue is up";
-  std::vector<const GameObject*> parts;
-  std::vector<std::string> texts;
-  screen.world.ForEachObject([&](GameObject& o) {
-    const auto* image = o.GetComponent<engine::Image>();
-    if (!image || !desktop::ArtLibrary::BuiltIn().IsDialog(image->Sprite()) || !Shown(o)) return;
-    screen.world.ForEachObject([&](GameObject& part) {
-      if (!Within(part, o) || !Shown(part) || !part.GetComponent<engine::RectTransform>()) return;
-      const auto* text = part.GetComponent<engine::Text>();
-      if (text && !text->Value().empty()) texts.push_back(text->Value());
-      if (text || part.GetComponent<engine::Button>()) parts.push_back(&part);
-    });
-  });
-  ASSERT_FALSE(texts.empty()) << state << ": a dialogue with something to say is shown";
-  struct Shape {
-    const char* name;
-    int width, height;
-  };
-  for (const Shape shape : {Shape{"9:16", 540, 960}, Shape{"9:19.5", 540, 1170}, Shape{"3:4", 720, 960}}) {
-    const std::string where = state + " at " + shape.name;
-    const desktop::Viewport view = desktop::FitReference(shape.width, shape.height);
-    const engine::Rect advert = OnCanvas(view, *banner);
-    for (const GameObject* part : parts)
-      EXPECT_FALSE(Overlap(OnCanvas(view, part->GetComponent<engine::RectTransform>()->ScreenRect()), advert))
-          << where << ": the square banner covers " << part->Path();
-    for (const SeenControl& control : ShownControls(screen.world))
-      EXPECT_FALSE(Overlap(OnCanvas(view, control.rect), advert))
-          << where << ": the square banner covers " << control.object->Path() << ", which takes touches";
-    // The texts where the renderer sets them, too.
-    CheckedText drawn(font);
-    desktop::Canvas canvas(shape.width, shape.height);
-    desktop::SceneRenderer(desktop::ArtLibrary::BuiltIn(), &drawn).Render(screen.world, canvas);
-    for (const std::string& text : texts) {
-      bool set = false;
-      for (const CheckedText::Call& call : drawn.calls) {
-        if (call.text != text) continue;
-        set = true;
-        EXPECT_FALSE(Overlap({call.x, call.y, call.w, call.h}, advert))
-            << where << ": \"" << text << "\" is set under the square banner";
-      }
-      EXPECT_TRUE(set) << where << ": \"" << text << "\" is drawn";
-    }
+    CheckScreen(screen.world, *font, "a time bomb gone off");
   }
 }
 
@@ -683,7 +482,7 @@ TEST(RenderGameplayLayout, NoDialoguePartLiesUnderTheSquareBanner) {
     ASSERT_FALSE(SquareBanner(screen.world)) << "the square banner waits for a dialogue";
     Click(screen, "Gameplay/Controls/ScenePanel/Info");
     ASSERT_TRUE(screen.world.Find("Gameplay/InfoDialogue")->ActiveInTree());
-    CheckClearOfTheSquareBanner(screen, *font, weapons[i].Name + ", its information shown");
+    CheckClearOfTheSquareBanner(screen.world, *font, weapons[i].Name + ", its information shown");
   }
   {
     GunScreen screen(SingleShotGun());
@@ -693,7 +492,7 @@ TEST(RenderGameplayLayout, NoDialoguePartLiesUnderTheSquareBanner) {
       screen.Wait(0.3);
     }
     ASSERT_TRUE(screen.world.Find("Gameplay/ReloadDialogue")->ActiveInTree());
-    CheckClearOfTheSquareBanner(screen, *font, "a gun out of ammo");
+    CheckClearOfTheSquareBanner(screen.world, *font, "a gun out of ammo");
   }
   {
     GunScreen screen(FirstOfType(WeaponType::Tazer));
@@ -705,7 +504,7 @@ TEST(RenderGameplayLayout, NoDialoguePartLiesUnderTheSquareBanner) {
     screen.world.Post([fire] { engine::Input::PointerUp(*fire); });
     screen.Wait(0.5);
     ASSERT_TRUE(dialogue->ActiveInTree()) << "held down, the tazer runs out of charge";
-    CheckClearOfTheSquareBanner(screen, *font, "a tazer to recharge");
+    CheckClearOfTheSquareBanner(screen.world, *font, "a tazer to recharge");
   }
 }
 
