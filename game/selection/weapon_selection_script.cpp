@@ -183,6 +183,15 @@ void WeaponSelectionScript::OnGunButtonClicked(const WeaponButton* btn) {
   // No interstitial before the torch permission has been answered: the
   // gameplay screen opens with its question.
   if (world.Prefs().GetInt(game_keys::kFlashPermission, 0) != 0) AskInterstitial("ResetButton");
+  OpenGameplay();
+}
+
+void WeaponSelectionScript::OpenGameplay() {
+  // The gameplay screen reads the selection through the configuration's
+  // key set, which only a hand-over sets: without this, a weapon touched on
+  // a screen with its own stems would open as the other screen's.
+  if (GameConfigurationsScript* config = GameConfigurationsScript::I.Get())
+    config->weaponSelectionKeyData = weaponSelectionKeyData;
   if (GameControllerScript* controller = GameControllerData.Get()) controller->HomeToGameplay();
 }
 
@@ -244,7 +253,7 @@ void WeaponSelectionScript::OnGunUnlock2D() {
   VideoWeaponReward();
   engine::Preferences& prefs = GetWorld().Prefs();
   if (prefs.GetInt(game_keys::kAutoGunUnlocking, 0) == 1) prefs.SetInt(game_keys::kAutoGunUnlocking, 0);
-  if (GameControllerScript* controller = GameControllerData.Get()) controller->HomeToGameplay();
+  OpenGameplay();
 }
 
 void WeaponSelectionScript::OnGunSkinUnlock2D() {

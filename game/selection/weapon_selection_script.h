@@ -115,6 +115,9 @@ class WeaponSelectionScript : public engine::Component {
   // The hand-over to gameplay: the selection stored, this screen's key set
   // given to the configuration object, "Home" reloaded in gameplay mode.
   void LoadScene();
+  // The gameplay screen up with this screen's selection: its key set given
+  // to the configuration object, then the controller's HomeToGameplay.
+  void OpenGameplay();
   void OnGunUnlock2D();
   void OnGunSkinUnlock2D();
   // The facade's interstitial for `placement`, unless the remote values

@@ -157,6 +157,22 @@ TEST(HomeScene, AnOwnedWeaponAndASkinLeadIntoGameplayWithThatSkinOnTheWeapon) {
   EXPECT_FALSE(home.Shown(kSheet2D));
 }
 
+// The 3D list keeps its own selection; the gameplay screen it opens shows
+// that one, not the 2D list's.
+TEST(HomeScene, AWeaponTouchedOnThe3DListIsTheOneGameplayShows) {
+  HomePhone home([](engine::Preferences& p) { p.SetInt("FlashPermission", 1); });
+  home.Tap("HomeScreen/SelectionArea/Weapons3D");
+  home.phone.Seconds(3);  // its interstitial, closed
+  home.Tap(std::string(kList3D) + "/List/Content/Weapon1");
+  home.phone.Frames(2);
+  EXPECT_EQ(home.Stored("SelectedWeapon3D"), 1);
+  EXPECT_NE(home.Stored("SelectedWeapon"), 1) << "the 2D list's selection is its own";
+  ASSERT_TRUE(home.Shown("Gameplay/SkinDialogue3D"));
+  const auto& manager = *home.At("Gameplay").GetComponent<WeaponManagerScript>();
+  EXPECT_EQ(manager.CurrentWeapon, 1);
+  EXPECT_EQ(GameConfigurationsScript::I->weaponSelectionKeyData.SelectedWeaponKey, "SelectedWeapon3D");
+}
+
 TEST(HomeScene, ALockedWeaponsRewardIsSeenAtOnceOnItsButton) {
   HomePhone home;
   home.Tap("HomeScreen/SelectionArea/Weapons2D");
