@@ -174,7 +174,9 @@ std::string OneLine(const std::string& message) {
 ContentError::ContentError(const std::string& message) : std::runtime_error(OneLine(message)) {}
 
 std::string Shown(const Json& value, size_t longest) {
-  std::string text = value.dump();
+  // The value is shown in an error line: bytes that are not UTF-8 (a file
+  // or a scenario line in another encoding) must not stop the error itself.
+  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
   if (text.size() > longest) text = text.substr(0, longest - 3) + "...";
   return text;
 }

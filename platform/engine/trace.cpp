@@ -65,9 +65,13 @@ std::string TraceJson(const TraceEvent& event) {
     if (IsTraceHeaderName(key)) key += '_';
     out[key] = ToJson(f.value);
   }
-  return out.dump();
+  // A text the app was handed in another encoding goes into the trace with
+  // its bad bytes replaced, rather than ending the run.
+  return out.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string TraceJson(const TraceValue& value) { return ToJson(value).dump(); }
+std::string TraceJson(const TraceValue& value) {
+  return ToJson(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 }  // namespace engine

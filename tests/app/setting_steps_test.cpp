@@ -64,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadSetting{"launch\nsetting testing_mode true",
                    "t.scn:2: setting after launch at line 1; expected setting overrides before launch, where the "
                    "app reads them\n"},
-        BadSetting{"start gameplay\nsetting testing_mode true", "t.scn:2: setting after launch at line 1"}));
+        BadSetting{"start gameplay\nsetting testing_mode true", "t.scn:2: setting after launch at line 1"},
+        // A value in another encoding is shown in the line, not a crash.
+        BadSetting{"setting internet_popup_policy \xff\xfe\nlaunch",
+                   "t.scn:1: setting \"internet_popup_policy\" must be a whole number from 0 to 2, not \""}));
 
 }  // namespace
 }  // namespace armory::test

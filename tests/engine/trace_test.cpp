@@ -106,3 +106,20 @@ TEST(WorldTrace, TheSinkGetsTheStampedEventWithItsFieldsInOrder) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A text handed to the app in another encoding (a scenario line, a file)
+// reaches the JSON lines with its bad bytes replaced, and the rest kept.
+TEST(TraceJsonLines, TextThatIsNotUtf8IsWrittenWithItsBadBytesReplaced) {
+  const std::string text = "ok \xff\xfe end";
+  const TraceField fields[] = {{"text", std::string_view(text)}};
+  const TraceEvent event{1, 0.5, 0.5, "log", fields};
+  const std::string line = TraceJson(event);
+  EXPECT_NE(line.find("ok \xEF\xBF\xBD\xEF\xBF\xBD end"), std::string::npos) << line;
+  EXPECT_EQ(TraceJson(TraceValue(std::string_view(text))), "\"ok \xEF\xBF\xBD\xEF\xBF\xBD end\"");
+}
+
+}  // namespace
+}  // namespace engine
