@@ -44,6 +44,7 @@ struct AppMetricaAdRevenue {
   std::optional<std::string> ad_placement_name;
   std::optional<std::string> precision;
   std::optional<std::string> payload;  // extra text, JSON
+  bool operator==(const AppMetricaAdRevenue&) const = default;
 };
 
 // AppMetrica keeps events in a buffer and sends them in batches. Every
@@ -87,6 +88,7 @@ struct GABusinessEvent {
   std::string cart_type;
   std::string receipt;
   std::string signature;
+  bool operator==(const GABusinessEvent&) const = default;
 };
 
 class GameAnalyticsSdk {
@@ -189,6 +191,7 @@ std::string FirebaseDefaultText(const FirebaseDefault& value);
 struct FirebaseParameter {
   std::string name;
   std::variant<std::string, int64_t, double> value;
+  bool operator==(const FirebaseParameter&) const = default;
 };
 
 // Firebase: the app, Analytics and Remote Config. Every call is made on the
@@ -264,6 +267,7 @@ struct AdjustAdRevenue {
   std::optional<std::string> network;
   std::optional<std::string> unit;
   std::optional<std::string> placement;
+  bool operator==(const AdjustAdRevenue&) const = default;
 };
 
 // A custom event, named by its token (a per-app setting of the service),
@@ -274,6 +278,7 @@ struct AdjustEvent {
   std::string currency;
   std::optional<std::string> product_id;
   std::optional<std::string> purchase_token;
+  bool operator==(const AdjustEvent&) const = default;
 };
 
 // Whether the user's data may be shared with partners: `enabled` absent
@@ -282,8 +287,10 @@ struct AdjustThirdPartySharing {
   std::optional<bool> enabled;
   struct Option {
     std::string partner, key, value;
+    bool operator==(const Option&) const = default;
   };
   std::vector<Option> granular_options;
+  bool operator==(const AdjustThirdPartySharing&) const = default;
 };
 
 class AdjustSdk {

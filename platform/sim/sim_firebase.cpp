@@ -1,5 +1,6 @@
 #include "platform/sim/sim_firebase.h"
 
+#include "platform/device/analytics_trace.h"
 #include "platform/device/firebase_trace.h"
 
 namespace sim {
@@ -131,6 +132,18 @@ device::FirebaseConfigValue SimFirebase::GetValue(std::string_view key) const {
   if (auto it = active_.find(key); it != active_.end()) return {it->second, device::FirebaseValueSource::Remote};
   if (auto it = defaults_.find(key); it != defaults_.end()) return {it->second, device::FirebaseValueSource::Default};
   return {};
+}
+
+void SimFirebase::LogEvent(const std::string& name, const std::vector<device::FirebaseParameter>& parameters) {
+  namespace an = device::trace::analytics;
+  events_.push_back({name, parameters});
+  if (!world_.Tracing()) return;
+  std::vector<engine::TraceField> values;
+  values.reserve(parameters.size());
+  for (const device::FirebaseParameter& p : parameters)
+    values.push_back({p.name, std::visit([](const auto& v) { return engine::TraceValue(v); }, p.value)});
+  world_.Trace(an::kFirebaseEvent, {{an::field::kName, name},
+                                    {an::field::kParameters, std::span<const engine::TraceField>(values)}});
 }
 
 void SimFirebase::At(double after, std::function<void()> deliver) {

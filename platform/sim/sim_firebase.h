@@ -53,6 +53,7 @@ class SimFirebase : public device::FirebaseApp {
   device::FirebaseFetchInfo LastFetchInfo() const override { return last_fetch_; }
   void Activate(std::function<void(bool changed)> done) override;
   device::FirebaseConfigValue GetValue(std::string_view key) const override;
+  void LogEvent(const std::string& name, const std::vector<device::FirebaseParameter>& parameters) override;
 
   // ---- what the phone and the server are set to do
   void SetDependencyAnswer(device::FirebaseDependencyStatus status, double after = kCheckSeconds);
@@ -69,6 +70,13 @@ class SimFirebase : public device::FirebaseApp {
     return consent_;
   }
   int Fetches() const { return fetches_; }
+  // Every Analytics event received, in order.
+  struct Event {
+    std::string name;
+    std::vector<device::FirebaseParameter> parameters;
+    bool operator==(const Event&) const = default;
+  };
+  const std::vector<Event>& Events() const { return events_; }
   size_t QueuedAnswers() const { return queue_.size(); }
 
  private:
@@ -89,6 +97,7 @@ class SimFirebase : public device::FirebaseApp {
   bool collection_ = false;
   std::vector<std::pair<device::FirebaseConsentType, device::FirebaseConsentStatus>> consent_;
   int fetches_ = 0;
+  std::vector<Event> events_;
   // Due continuations by (game time, order asked).
   std::map<std::pair<double, uint64_t>, std::function<void()>> queue_;
   uint64_t next_seq_ = 0;

@@ -1,10 +1,28 @@
 #include "platform/sim/sim_outside_services.h"
 
+#include <optional>
+
+#include "platform/device/analytics_trace.h"
 #include "platform/device/device_trace.h"
 
 namespace sim {
 
 namespace {
+
+namespace an = device::trace::analytics;
+namespace af = device::trace::analytics::field;
+using Fields = std::vector<engine::TraceField>;
+
+// Adds the field only when the call set it.
+void Optional(Fields& fields, std::string_view name, const std::optional<std::string>& value) {
+  if (value) fields.push_back({name, *value});
+}
+void Optional(Fields& fields, std::string_view name, const std::optional<double>& value) {
+  if (value) fields.push_back({name, *value});
+}
+void NonEmpty(Fields& fields, std::string_view name, const std::string& value) {
+  if (!value.empty()) fields.push_back({name, value});
+}
 
 void Setting(engine::World& world, const char* service, const char* setting, engine::TraceValue value) {
   world.Trace(device::trace::kVerbose, {{device::trace::field::kService, service}, {device::trace::field::kSetting, setting}, {device::trace::field::kValue, value}});
@@ -12,10 +30,34 @@ void Setting(engine::World& world, const char* service, const char* setting, eng
 
 }  // namespace
 
+// ---------------------------------------------------------------- AppMetrica
+
 void SimAppMetrica::SendEventsBuffer() {
   ++flushes_;
-  world_.Trace(device::trace::kFlush, {{device::trace::field::kService, "AppMetrica"}});
+  world_.Trace(device::trace::kFlush, {{device::trace::field::kService, an::kAppMetrica}});
 }
+
+void SimAppMetrica::ReportEvent(const std::string& name, const std::string& json_parameters) {
+  events_.push_back({name, json_parameters});
+  world_.Trace(an::kAppMetricaEvent, {{af::kName, name}, {af::kParameters, json_parameters}});
+}
+
+void SimAppMetrica::ReportAdRevenue(const device::AppMetricaAdRevenue& revenue) {
+  revenues_.push_back(revenue);
+  if (!world_.Tracing()) return;
+  Fields fields{{af::kRevenue, revenue.revenue}, {af::kCurrency, revenue.currency}};
+  if (revenue.ad_type) fields.push_back({af::kAdType, device::AppMetricaAdTypeName(*revenue.ad_type)});
+  Optional(fields, af::kAdNetwork, revenue.ad_network);
+  Optional(fields, af::kAdUnitId, revenue.ad_unit_id);
+  Optional(fields, af::kAdUnitName, revenue.ad_unit_name);
+  Optional(fields, af::kAdPlacementId, revenue.ad_placement_id);
+  Optional(fields, af::kAdPlacementName, revenue.ad_placement_name);
+  Optional(fields, af::kPrecision, revenue.precision);
+  Optional(fields, af::kPayload, revenue.payload);
+  world_.Trace(an::kAppMetricaRevenue, fields);
+}
+
+// ---------------------------------------------------------------- GameAnalytics
 
 void SimGameAnalytics::SetInfoLogBuild(bool enabled) {
   info_build_ = enabled;
@@ -42,6 +84,49 @@ void SimGameAnalytics::SubscribeMaxImpressions() {
   world_.Trace(device::trace::kServiceHook, {{device::trace::field::kService, "GameAnalytics"}, {device::trace::field::kKind, "max_impressions"}});
 }
 
+void SimGameAnalytics::NewDesignEvent(const std::string& event_id) {
+  events_.emplace_back(std::in_place_type<GADesignEvent>, event_id);
+  world_.Trace(an::kGaEvent, {{af::kKind, an::kDesign}, {af::kEventId, event_id}});
+}
+
+void SimGameAnalytics::NewProgressionEvent(device::GAProgressionStatus status, const std::string& progression) {
+  events_.emplace_back(std::in_place_type<GAProgressionEvent>, status, progression);
+  world_.Trace(an::kGaEvent, {{af::kKind, an::kProgressionKind},
+                              {af::kStatus, device::GAProgressionStatusName(status)},
+                              {af::kProgression, progression}});
+}
+
+void SimGameAnalytics::NewAdEvent(device::GAAdAction action, device::GAAdType type, const std::string& sdk_name,
+                                  const std::string& placement) {
+  events_.emplace_back(std::in_place_type<GAAdEvent>, action, type, sdk_name, placement);
+  world_.Trace(an::kGaEvent, {{af::kKind, an::kAd},
+                              {af::kAction, device::GAAdActionName(action)},
+                              {af::kAdType, device::GAAdTypeName(type)},
+                              {af::kSdkName, sdk_name},
+                              {af::kPlacement, placement}});
+}
+
+void SimGameAnalytics::NewErrorEvent(device::GAErrorSeverity severity, const std::string& message) {
+  events_.emplace_back(std::in_place_type<GAErrorEvent>, severity, message);
+  world_.Trace(an::kGaEvent, {{af::kKind, an::kErrorKind},
+                              {af::kSeverity, device::GAErrorSeverityName(severity)},
+                              {af::kMessage, message}});
+}
+
+void SimGameAnalytics::NewBusinessEventGooglePlay(const device::GABusinessEvent& event) {
+  events_.push_back(event);
+  world_.Trace(an::kGaEvent, {{af::kKind, an::kBusiness},
+                              {af::kCurrency, event.currency},
+                              {af::kAmount, event.amount},
+                              {af::kItemType, event.item_type},
+                              {af::kItemId, event.item_id},
+                              {af::kCartType, event.cart_type},
+                              {af::kReceipt, event.receipt},
+                              {af::kSignature, event.signature}});
+}
+
+// ---------------------------------------------------------------- Adjust
+
 const char* AdjustEnvironmentName(device::AdjustEnvironment environment) {
   return environment == device::AdjustEnvironment::Sandbox ? "sandbox" : "production";
 }
@@ -65,6 +150,44 @@ void SimAdjust::InitSdk(const device::AdjustConfig& config) {
   world_.Trace(device::trace::kServiceStart, {{device::trace::field::kService, "Adjust"},
                                               {device::trace::field::kEnvironment, AdjustEnvironmentName(config.environment)},
                                               {device::trace::field::kLogLevel, AdjustLogLevelName(config.logLevel)}});
+}
+
+void SimAdjust::TrackAdRevenue(const device::AdjustAdRevenue& revenue) {
+  revenues_.push_back(revenue);
+  if (!world_.Tracing()) return;
+  Fields fields{{af::kSource, revenue.source}, {af::kRevenue, revenue.revenue}, {af::kCurrency, revenue.currency}};
+  Optional(fields, af::kNetwork, revenue.network);
+  Optional(fields, af::kUnit, revenue.unit);
+  Optional(fields, af::kPlacement, revenue.placement);
+  world_.Trace(an::kAdjustRevenue, fields);
+}
+
+void SimAdjust::TrackEvent(const device::AdjustEvent& event) {
+  events_.push_back(event);
+  if (!world_.Tracing()) return;
+  Fields fields{{af::kToken, event.token}};
+  Optional(fields, af::kRevenue, event.revenue);
+  NonEmpty(fields, af::kCurrency, event.currency);
+  Optional(fields, af::kProductId, event.product_id);
+  Optional(fields, af::kPurchaseToken, event.purchase_token);
+  world_.Trace(an::kAdjustEvent, fields);
+}
+
+void SimAdjust::TrackThirdPartySharing(const device::AdjustThirdPartySharing& sharing) {
+  sharings_.push_back(sharing);
+  if (!world_.Tracing()) return;
+  // Each option is an object of its own; they live until the Trace call ends.
+  std::vector<std::vector<engine::TraceField>> option_fields;
+  option_fields.reserve(sharing.granular_options.size());
+  std::vector<engine::TraceValue> options;
+  for (const auto& option : sharing.granular_options) {
+    option_fields.push_back({{af::kPartner, option.partner}, {af::kKey, option.key}, {af::kValue, option.value}});
+    options.emplace_back(std::span<const engine::TraceField>(option_fields.back()));
+  }
+  Fields fields;
+  if (sharing.enabled) fields.push_back({af::kEnabled, *sharing.enabled});
+  fields.push_back({af::kOptions, std::span<const engine::TraceValue>(options)});
+  world_.Trace(an::kAdjustSharing, fields);
 }
 
 }  // namespace sim

@@ -1,23 +1,69 @@
 #pragma once
 
+#include <string>
+#include <variant>
+#include <vector>
+
 #include "platform/device/outside_services.h"
 #include "platform/engine/world.h"
 
 namespace sim {
 
-// The outside SDKs' housekeeping as the simulated phone answers it: each
-// change is something sent to or set on a service, so each goes into the
-// trace (`flush` {service}, `verbose` {service, setting, value}).
+// The outside SDKs as the simulated phone answers them: each call is
+// something sent to or set on a service, so each goes into the trace
+// (`flush`, `verbose`, `service_start`, and the analytics events of
+// platform/device/analytics_trace.h), and each sim keeps what it received,
+// in order, for a test to read.
+
+// AppMetrica: custom events and revenue reports.
 class SimAppMetrica : public device::AppMetrica {
  public:
+  struct Event {
+    std::string name;
+    std::string json_parameters;
+    bool operator==(const Event&) const = default;
+  };
+
   explicit SimAppMetrica(engine::World& world) : world_(world) {}
   void SendEventsBuffer() override;
+  void ReportEvent(const std::string& name, const std::string& json_parameters) override;
+  void ReportAdRevenue(const device::AppMetricaAdRevenue& revenue) override;
+
   int Flushes() const { return flushes_; }
+  // Everything received, in order.
+  const std::vector<Event>& Events() const { return events_; }
+  const std::vector<device::AppMetricaAdRevenue>& Revenues() const { return revenues_; }
 
  private:
   engine::World& world_;
   int flushes_ = 0;
+  std::vector<Event> events_;
+  std::vector<device::AppMetricaAdRevenue> revenues_;
 };
+
+// One GameAnalytics event as received, of each kind.
+struct GADesignEvent {
+  std::string event_id;
+  bool operator==(const GADesignEvent&) const = default;
+};
+struct GAProgressionEvent {
+  device::GAProgressionStatus status = device::GAProgressionStatus::Start;
+  std::string progression;
+  bool operator==(const GAProgressionEvent&) const = default;
+};
+struct GAAdEvent {
+  device::GAAdAction action = device::GAAdAction::Show;
+  device::GAAdType type = device::GAAdType::Interstitial;
+  std::string sdk_name;
+  std::string placement;
+  bool operator==(const GAAdEvent&) const = default;
+};
+struct GAErrorEvent {
+  device::GAErrorSeverity severity = device::GAErrorSeverity::Error;
+  std::string message;
+  bool operator==(const GAErrorEvent&) const = default;
+};
+using GAEvent = std::variant<GADesignEvent, GAProgressionEvent, GAAdEvent, GAErrorEvent, device::GABusinessEvent>;
 
 class SimGameAnalytics : public device::GameAnalyticsSdk {
  public:
@@ -28,6 +74,15 @@ class SimGameAnalytics : public device::GameAnalyticsSdk {
   device::GameAnalyticsSettings Settings() const override { return settings_; }
   void Initialize() override;
   void SubscribeMaxImpressions() override;
+  void NewDesignEvent(const std::string& event_id) override;
+  void NewProgressionEvent(device::GAProgressionStatus status, const std::string& progression) override;
+  void NewAdEvent(device::GAAdAction action, device::GAAdType type, const std::string& sdk_name,
+                  const std::string& placement) override;
+  void NewErrorEvent(device::GAErrorSeverity severity, const std::string& message) override;
+  void NewBusinessEventGooglePlay(const device::GABusinessEvent& event) override;
+
+  // Everything received, in order.
+  const std::vector<GAEvent>& Events() const { return events_; }
   bool InfoLogBuild() const { return info_build_; }
   bool InfoLogEditor() const { return info_editor_; }
   bool VerboseLogBuild() const { return verbose_build_; }
@@ -39,6 +94,7 @@ class SimGameAnalytics : public device::GameAnalyticsSdk {
   device::GameAnalyticsSettings settings_{{"Android"}, "Kelvrin", "Kelvrin Studio", "Armory", {"1.0"}};
   int starts_ = 0;
   bool subscribed_ = false;
+  std::vector<GAEvent> events_;
 
  public:
   void SetSettings(device::GameAnalyticsSettings settings) { settings_ = std::move(settings); }
@@ -53,13 +109,23 @@ class SimAdjust : public device::AdjustSdk {
  public:
   explicit SimAdjust(engine::World& world) : world_(world) {}
   void InitSdk(const device::AdjustConfig& config) override;
+  void TrackAdRevenue(const device::AdjustAdRevenue& revenue) override;
+  void TrackEvent(const device::AdjustEvent& event) override;
+  void TrackThirdPartySharing(const device::AdjustThirdPartySharing& sharing) override;
   int Starts() const { return starts_; }
   const device::AdjustConfig& LastConfig() const { return last_; }
+  // Everything received, in order.
+  const std::vector<device::AdjustAdRevenue>& AdRevenues() const { return revenues_; }
+  const std::vector<device::AdjustEvent>& Events() const { return events_; }
+  const std::vector<device::AdjustThirdPartySharing>& Sharings() const { return sharings_; }
 
  private:
   engine::World& world_;
   int starts_ = 0;
   device::AdjustConfig last_;
+  std::vector<device::AdjustAdRevenue> revenues_;
+  std::vector<device::AdjustEvent> events_;
+  std::vector<device::AdjustThirdPartySharing> sharings_;
 };
 
 const char* AdjustEnvironmentName(device::AdjustEnvironment environment);  // "sandbox", "production"
