@@ -110,6 +110,9 @@ class MaxSdk {
   virtual void AddSdkInitializedHandler(std::function<void(const MaxSdkConfiguration&)> handler) = 0;
   virtual void SetTestDeviceAdvertisingIdentifiers(const std::vector<std::string>& identifiers) = 0;
   virtual void InitializeSdk() = 0;
+  // The user's consent to personalised advertising, as the app gathered
+  // it; main thread.
+  virtual void SetHasUserConsent(bool consent) = 0;
 
   // ---- events: adds handlers of one format's events
   virtual void Subscribe(MaxAdFormat format, MaxAdEvents events) = 0;

@@ -72,6 +72,64 @@ const char* FirebaseValueSourceName(FirebaseValueSource source) {
   return "unknown";
 }
 
+const char* AppMetricaAdTypeName(AppMetricaAdType type) {
+  switch (type) {
+    case AppMetricaAdType::Unknown: return "unknown";
+    case AppMetricaAdType::Native: return "native";
+    case AppMetricaAdType::Banner: return "banner";
+    case AppMetricaAdType::Rewarded: return "rewarded";
+    case AppMetricaAdType::Interstitial: return "interstitial";
+    case AppMetricaAdType::Mrec: return "MREC";
+    case AppMetricaAdType::AppOpen: return "app_open";
+    case AppMetricaAdType::Other: return "other";
+  }
+  return "unknown";
+}
+
+const char* GAProgressionStatusName(GAProgressionStatus status) {
+  switch (status) {
+    case GAProgressionStatus::Start: return "start";
+    case GAProgressionStatus::Complete: return "complete";
+    case GAProgressionStatus::Fail: return "fail";
+  }
+  return "undefined";
+}
+
+const char* GAAdActionName(GAAdAction action) {
+  switch (action) {
+    case GAAdAction::Clicked: return "clicked";
+    case GAAdAction::Show: return "show";
+    case GAAdAction::FailedShow: return "failed_show";
+    case GAAdAction::RewardReceived: return "reward_received";
+    case GAAdAction::Request: return "request";
+    case GAAdAction::Loaded: return "loaded";
+  }
+  return "undefined";
+}
+
+const char* GAAdTypeName(GAAdType type) {
+  switch (type) {
+    case GAAdType::Video: return "video";
+    case GAAdType::RewardedVideo: return "rewarded_video";
+    case GAAdType::Playable: return "playable";
+    case GAAdType::Interstitial: return "interstitial";
+    case GAAdType::OfferWall: return "offer_wall";
+    case GAAdType::Banner: return "banner";
+  }
+  return "undefined";
+}
+
+const char* GAErrorSeverityName(GAErrorSeverity severity) {
+  switch (severity) {
+    case GAErrorSeverity::Debug: return "debug";
+    case GAErrorSeverity::Info: return "info";
+    case GAErrorSeverity::Warning: return "warning";
+    case GAErrorSeverity::Error: return "error";
+    case GAErrorSeverity::Critical: return "critical";
+  }
+  return "undefined";
+}
+
 bool FirebaseConfigValue::BooleanValue() const {
   std::string lower(raw);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });

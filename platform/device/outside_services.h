@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,12 +19,47 @@ namespace device {
 // mediation layer's housekeeping needs. Each service grows its own
 // operations as the parts that use it arrive.
 
-// AppMetrica keeps events in a buffer and sends them in batches.
+// A call an outside service refused: the SDK throws it from the call (a
+// service not started, a bad argument, its own fault). what() is the
+// service's message.
+class ServiceCallError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The kind of advert an AppMetrica revenue report is about.
+enum class AppMetricaAdType { Unknown, Native, Banner, Rewarded, Interstitial, Mrec, AppOpen, Other };
+const char* AppMetricaAdTypeName(AppMetricaAdType type);  // "native", "banner", "MREC", "other", ...
+
+// One paid impression as AppMetrica takes it. Only the revenue and its
+// currency are required; every field left empty is not sent.
+struct AppMetricaAdRevenue {
+  double revenue = 0;
+  std::string currency;
+  std::optional<AppMetricaAdType> ad_type;
+  std::optional<std::string> ad_network;
+  std::optional<std::string> ad_unit_id;
+  std::optional<std::string> ad_unit_name;
+  std::optional<std::string> ad_placement_id;
+  std::optional<std::string> ad_placement_name;
+  std::optional<std::string> precision;
+  std::optional<std::string> payload;  // extra text, JSON
+  bool operator==(const AppMetricaAdRevenue&) const = default;
+};
+
+// AppMetrica keeps events in a buffer and sends them in batches. Every
+// call is made on the main thread and returns at once; a refused call
+// throws ServiceCallError.
 class AppMetrica {
  public:
   virtual ~AppMetrica() = default;
   // Sends what is buffered now instead of at the next batch.
   virtual void SendEventsBuffer() = 0;
+  // A custom event: its name and its parameters as one JSON text, which
+  // the service parses (text that is not JSON is refused: the event is
+  // lost, and the call throws).
+  virtual void ReportEvent(const std::string& name, const std::string& json_parameters) = 0;
+  virtual void ReportAdRevenue(const AppMetricaAdRevenue& revenue) = 0;
 };
 
 struct GameAnalyticsSettings {
@@ -34,9 +70,38 @@ struct GameAnalyticsSettings {
   std::vector<std::string> build;
 };
 
+enum class GAProgressionStatus { Start, Complete, Fail };
+enum class GAAdAction { Clicked, Show, FailedShow, RewardReceived, Request, Loaded };
+enum class GAAdType { Video, RewardedVideo, Playable, Interstitial, OfferWall, Banner };
+enum class GAErrorSeverity { Debug, Info, Warning, Error, Critical };
+const char* GAProgressionStatusName(GAProgressionStatus status);  // "start", "complete", "fail"
+const char* GAAdActionName(GAAdAction action);                    // "clicked", "show", ..., "reward_received", ...
+const char* GAAdTypeName(GAAdType type);                          // "video", "rewarded_video", ...
+const char* GAErrorSeverityName(GAErrorSeverity severity);        // "debug", ..., "critical"
+
+// A purchase on Google Play as GameAnalytics records it.
+struct GABusinessEvent {
+  std::string currency;
+  int32_t amount = 0;  // in the currency's cents
+  std::string item_type;
+  std::string item_id;
+  std::string cart_type;
+  std::string receipt;
+  std::string signature;
+  bool operator==(const GABusinessEvent&) const = default;
+};
+
 class GameAnalyticsSdk {
  public:
   virtual ~GameAnalyticsSdk() = default;
+  // The events. Main thread; each returns at once; a refused call (the
+  // service not started) throws ServiceCallError.
+  virtual void NewDesignEvent(const std::string& event_id) = 0;
+  virtual void NewProgressionEvent(GAProgressionStatus status, const std::string& progression) = 0;
+  virtual void NewAdEvent(GAAdAction action, GAAdType type, const std::string& sdk_name,
+                          const std::string& placement) = 0;
+  virtual void NewErrorEvent(GAErrorSeverity severity, const std::string& message) = 0;
+  virtual void NewBusinessEventGooglePlay(const GABusinessEvent& event) = 0;
   // The three logging switches of its settings object.
   virtual void SetInfoLogBuild(bool enabled) = 0;
   virtual void SetInfoLogEditor(bool enabled) = 0;
@@ -121,6 +186,14 @@ struct FirebaseConfigValue {
 using FirebaseDefault = std::variant<bool, double, int64_t, std::string>;
 std::string FirebaseDefaultText(const FirebaseDefault& value);
 
+// An Analytics event's parameter: a name and a text, a whole number or a
+// number with a fraction.
+struct FirebaseParameter {
+  std::string name;
+  std::variant<std::string, int64_t, double> value;
+  bool operator==(const FirebaseParameter&) const = default;
+};
+
 // Firebase: the app, Analytics and Remote Config. Every call is made on the
 // main thread. The asynchronous ones never call back inside the call: the
 // continuation is scheduled on the main thread and runs at the start of a
@@ -140,6 +213,9 @@ class FirebaseApp {
   // the order given.
   virtual void SetAnalyticsCollectionEnabled(bool enabled) = 0;
   virtual void SetConsent(const std::vector<std::pair<FirebaseConsentType, FirebaseConsentStatus>>& consent) = 0;
+  // An Analytics event with its parameters, in the order given. Returns at
+  // once; a refused call throws ServiceCallError.
+  virtual void LogEvent(const std::string& name, const std::vector<FirebaseParameter>& parameters) = 0;
 
   // Remote Config. Defaults replace the registered ones; `done` comes once
   // they are in.
@@ -181,10 +257,51 @@ struct AdjustConfig {
   AdjustLogLevel logLevel = AdjustLogLevel::Info;
 };
 
+// A paid impression as Adjust takes it: the source names the mediation
+// SDK ("admob_sdk", "applovin_max_sdk"); network, unit and placement are
+// sent only when set.
+struct AdjustAdRevenue {
+  std::string source;
+  double revenue = 0;
+  std::string currency;
+  std::optional<std::string> network;
+  std::optional<std::string> unit;
+  std::optional<std::string> placement;
+  bool operator==(const AdjustAdRevenue&) const = default;
+};
+
+// A custom event, named by its token (a per-app setting of the service),
+// with a purchase's revenue and receipt when it is one.
+struct AdjustEvent {
+  std::string token;
+  std::optional<double> revenue;
+  std::string currency;
+  std::optional<std::string> product_id;
+  std::optional<std::string> purchase_token;
+  bool operator==(const AdjustEvent&) const = default;
+};
+
+// Whether the user's data may be shared with partners: `enabled` absent
+// leaves sharing as it is; the granular options go to one partner each.
+struct AdjustThirdPartySharing {
+  std::optional<bool> enabled;
+  struct Option {
+    std::string partner, key, value;
+    bool operator==(const Option&) const = default;
+  };
+  std::vector<Option> granular_options;
+  bool operator==(const AdjustThirdPartySharing&) const = default;
+};
+
 class AdjustSdk {
  public:
   virtual ~AdjustSdk() = default;
   virtual void InitSdk(const AdjustConfig& config) = 0;
+  // Main thread; each returns at once; a refused call throws
+  // ServiceCallError.
+  virtual void TrackAdRevenue(const AdjustAdRevenue& revenue) = 0;
+  virtual void TrackEvent(const AdjustEvent& event) = 0;
+  virtual void TrackThirdPartySharing(const AdjustThirdPartySharing& sharing) = 0;
 };
 
 }  // namespace device

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/device/analytics_trace.h"
 #include "platform/device/device_trace.h"
 
 namespace sim {
@@ -106,6 +107,11 @@ void SimMax::SetVerboseLogging(bool enabled) {
 void SimMax::SetSdkKey(const std::string&) {
   has_key_ = true;
   Trace(ad::kSetting, {{field::kName, Text("sdk_key")}});
+}
+
+void SimMax::SetHasUserConsent(bool consent) {
+  consent_ = consent;
+  world_.Trace(device::trace::analytics::kMaxConsent, {{device::trace::analytics::field::kValue, consent}});
 }
 
 void SimMax::AddSdkInitializedHandler(std::function<void(const device::MaxSdkConfiguration&)> handler) {

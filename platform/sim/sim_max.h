@@ -38,6 +38,7 @@ class SimMax : public device::MaxSdk, public SimAdNetwork {
   void AddSdkInitializedHandler(std::function<void(const device::MaxSdkConfiguration&)> handler) override;
   void SetTestDeviceAdvertisingIdentifiers(const std::vector<std::string>& identifiers) override;
   void InitializeSdk() override;
+  void SetHasUserConsent(bool consent) override;
   void Subscribe(device::MaxAdFormat format, device::MaxAdEvents events) override;
   void LoadInterstitial(const std::string& ad_unit) override { LoadFullScreen(device::MaxAdFormat::Interstitial, ad_unit); }
   bool IsInterstitialReady(const std::string& ad_unit) override { return Ready(device::MaxAdFormat::Interstitial, ad_unit); }
@@ -82,6 +83,8 @@ class SimMax : public device::MaxSdk, public SimAdNetwork {
   // ---- scripting and reading back
   bool VerboseLogging() const { return verbose_; }
   bool HasSdkKey() const { return has_key_; }
+  // The user's consent flag as last set; none until the app sets it.
+  std::optional<bool> HasUserConsent() const { return consent_; }
   const std::vector<std::string>& TestDevices() const { return test_devices_; }
   void SetPaid(std::string_view format, Paid paid) { paid_[std::string(format)] = std::move(paid); }
   Paid PaidFor(std::string_view format) const;
@@ -142,6 +145,7 @@ class SimMax : public device::MaxSdk, public SimAdNetwork {
 
   bool verbose_ = false;
   bool has_key_ = false;
+  std::optional<bool> consent_;
   std::vector<std::string> test_devices_;
   std::vector<std::function<void(const device::MaxSdkConfiguration&)>> started_handlers_;
   std::map<device::MaxAdFormat, std::vector<device::MaxAdEvents>> subscribers_;

@@ -165,6 +165,10 @@ void FakeMaxSdk::SetTestDeviceAdvertisingIdentifiers(const std::vector<std::stri
   Note(std::move(line));
 }
 
+void FakeMaxSdk::SetHasUserConsent(bool consent) {
+  Note(std::string("SetHasUserConsent ") + (consent ? "true" : "false"));
+}
+
 void FakeMaxSdk::InitializeSdk() {
   Note("InitializeSdk");
   if (!throw_on_initialize.empty()) throw std::runtime_error(throw_on_initialize);

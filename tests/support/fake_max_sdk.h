@@ -57,6 +57,7 @@ class FakeMaxSdk : public device::MaxSdk {
   void AddSdkInitializedHandler(std::function<void(const device::MaxSdkConfiguration&)> handler) override;
   void SetTestDeviceAdvertisingIdentifiers(const std::vector<std::string>& identifiers) override;
   void InitializeSdk() override;
+  void SetHasUserConsent(bool consent) override;
   void Subscribe(device::MaxAdFormat format, device::MaxAdEvents events) override;
   void LoadInterstitial(const std::string& ad_unit) override;
   bool IsInterstitialReady(const std::string& ad_unit) override;
