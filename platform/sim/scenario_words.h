@@ -17,7 +17,7 @@ namespace sim {
 class SimPlatform;
 class FrameDriver;
 class Sensors;
-class DeviceProfile;
+struct DeviceProfile;
 
 // The words of the scenario language. Each simulated service brings its own
 // steps (how a line is read, its usage, where it may stand, what it does)
