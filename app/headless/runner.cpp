@@ -39,6 +39,40 @@ namespace scn = sim::scenario;
 
 static_assert(scn::kFailed == kExitFailed && scn::kBadInput == kExitBadInput && scn::kGoOn < 0);
 
+// One value as the conditions compare it: a number, or anything else as its
+// text (a string's own text, JSON for the rest). The fields inside an
+// object or a list follow it, each named by its path from the event's field
+// ("parameters.value", "options.0.key"), so a condition can test one of them.
+void ReadField(std::string key, const engine::TraceValue& value, std::vector<scn::TraceField>& out) {
+  scn::TraceField field;
+  field.key = std::move(key);
+  using Kind = engine::TraceValue::Kind;
+  switch (value.GetKind()) {
+    case Kind::kInt:
+      field.is_number = true;
+      field.number = static_cast<double>(value.Int());
+      break;
+    case Kind::kDouble:
+      field.is_number = true;
+      field.number = value.Double();
+      break;
+    case Kind::kText:
+      field.text = std::string(value.Text());
+      break;
+    default:  // null, true, false, lists and objects: as their JSON
+      field.text = engine::TraceJson(value);
+      break;
+  }
+  const std::string prefix = field.key + '.';
+  out.push_back(std::move(field));
+  if (value.GetKind() == Kind::kObject)
+    for (const engine::TraceField& inner : value.Fields()) ReadField(prefix + std::string(inner.name), inner.value, out);
+  if (value.GetKind() == Kind::kList) {
+    size_t i = 0;
+    for (const engine::TraceValue& item : value.List()) ReadField(prefix + std::to_string(i++), item, out);
+  }
+}
+
 // The conditions' view of one event: its type and fields as the JSON lines
 // hold them (the stamp included, a field named like the stamp with its "_"),
 // so the rest of the run's code never looks into the trace's own form.
@@ -53,27 +87,9 @@ scn::TraceRecord ReadEvent(const engine::TraceEvent& event, double game_time_off
   number(engine::trace::field::kT, event.t);
   number(engine::trace::field::kGameT, event.game_t);
   for (const engine::TraceField& f : event.fields) {
-    scn::TraceField field;
-    field.key = std::string(f.name);
-    if (engine::IsTraceHeaderName(f.name)) field.key += '_';
-    using Kind = engine::TraceValue::Kind;
-    switch (f.value.GetKind()) {
-      case Kind::kInt:
-        field.is_number = true;
-        field.number = static_cast<double>(f.value.Int());
-        break;
-      case Kind::kDouble:
-        field.is_number = true;
-        field.number = f.value.Double();
-        break;
-      case Kind::kText:
-        field.text = std::string(f.value.Text());
-        break;
-      default:  // null, true, false, lists and objects: as their JSON
-        field.text = engine::TraceJson(f.value);
-        break;
-    }
-    record.fields.push_back(std::move(field));
+    std::string key(f.name);
+    if (engine::IsTraceHeaderName(f.name)) key += '_';
+    ReadField(std::move(key), f.value, record.fields);
   }
   return record;
 }

@@ -26,6 +26,7 @@ ScenarioWords MakeAppScenarioWords() {
   sim::AddFirebaseSteps(words);
   sim::AddConsentFormSteps(words);
   sim::AddNotificationSteps(words);
+  sim::AddServiceSteps(words);
   AddServicesSteps(words);
   // Messages list the steps in the order they came into the language, so a
   // reader of an old message finds it unchanged; newer words fit in by their

@@ -12,9 +12,27 @@ namespace fb = device::trace::firebase;
 // An answer due now is delivered in this frame despite rounding of the clock.
 constexpr double kDueSlack = 1e-9;
 
+// Firebase's own names for what it logs about an event it mended.
+constexpr std::string_view kErrorEvent = "firebase_error";
+constexpr std::string_view kErrorParameter = "firebase_error";
+constexpr std::string_view kErrorValue = "firebase_error_value";
+constexpr int64_t kBadEventName = 2, kBadParameterName = 3, kTextTooLong = 4, kTooManyParameters = 5;
+
+// An event's or a parameter's name as Firebase Analytics takes it.
+bool IsFirebaseName(std::string_view name) {
+  if (name.empty() || name.size() > SimFirebase::kMaxNameLength) return false;
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (!letter(name[0])) return false;
+  for (char c : name)
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+  for (std::string_view reserved : {"firebase_", "google_", "ga_"})
+    if (name.starts_with(reserved)) return false;
+  return true;
+}
+
 }  // namespace
 
-SimFirebase::SimFirebase(engine::World& world) : world_(world) {
+SimFirebase::SimFirebase(engine::World& world) : world_(world), faults_(world, "Firebase", kOperations) {
   listener_ = world_.AddFrameStartListener([this] { DeliverDue(); });
 }
 
@@ -136,13 +154,57 @@ device::FirebaseConfigValue SimFirebase::GetValue(std::string_view key) const {
 
 void SimFirebase::LogEvent(const std::string& name, const std::vector<device::FirebaseParameter>& parameters) {
   namespace an = device::trace::analytics;
-  events_.push_back({name, parameters});
+  faults_.Check(kOperations[0]);
+  Event logged;
+  if (!IsFirebaseName(name)) {
+    logged.name = kErrorEvent;
+    logged.parameters = {{std::string(kErrorParameter), kBadEventName},
+                         {std::string(kErrorValue), name.substr(0, kMaxTextLength)}};
+  } else {
+    logged.name = name;
+    int64_t error = 0;
+    std::string error_value;
+    const auto note = [&](int64_t code, const std::string& what) {
+      if (error != 0) return;
+      error = code;
+      error_value = what.substr(0, kMaxTextLength);
+    };
+    size_t given = 0;
+    for (const device::FirebaseParameter& p : parameters) {
+      if (++given > kMaxParameters) {
+        note(kTooManyParameters, {});
+        break;
+      }
+      if (!IsFirebaseName(p.name)) {
+        note(kBadParameterName, p.name);
+        continue;
+      }
+      const std::string* text = std::get_if<std::string>(&p.value);
+      if (text && text->size() > kMaxTextLength) {
+        note(kTextTooLong, p.name);
+        continue;
+      }
+      bool replaced = false;
+      for (device::FirebaseParameter& kept : logged.parameters)
+        if (kept.name == p.name) {
+          kept.value = p.value;
+          replaced = true;
+        }
+      if (!replaced) logged.parameters.push_back(p);
+    }
+    if (error != 0) {
+      logged.parameters.push_back({std::string(kErrorParameter), error});
+      if (error != kTooManyParameters) logged.parameters.push_back({std::string(kErrorValue), error_value});
+    }
+  }
+  events_.push_back(std::move(logged));
   if (!world_.Tracing()) return;
+  const Event& event = events_.back();
   std::vector<engine::TraceField> values;
-  values.reserve(parameters.size());
-  for (const device::FirebaseParameter& p : parameters)
+  values.reserve(event.parameters.size());
+  for (const device::FirebaseParameter& p : event.parameters)
     values.push_back({p.name, std::visit([](const auto& v) { return engine::TraceValue(v); }, p.value)});
-  world_.Trace(an::kFirebaseEvent, {{an::field::kName, name},
+  world_.Trace(an::kFirebaseEvent, {{an::field::kName, event.name},
                                     {an::field::kParameters, std::span<const engine::TraceField>(values)}});
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/device/outside_services.h"
 #include "platform/engine/world.h"
+#include "platform/sim/service_faults.h"
 
 namespace sim {
 
@@ -28,8 +31,26 @@ struct FirebaseFetchOutcome {
 // delivered waits for the next frame. The server's values and how it
 // answers are set by the scenario (`firebase ...`); what the app registers
 // and activates lives for this launch only (a fresh install's store).
+//
+// Analytics events are logged as Firebase logs them: Firebase never turns
+// a call down for its content but mends the event, and the trace shows the
+// event as mended. A name that is not 1 to 40 letters, digits and '_'
+// starting with a letter, or that starts with "firebase_", "google_" or
+// "ga_", loses the event: a `firebase_error` event {firebase_error: 2,
+// firebase_error_value: the name} is logged instead. A parameter whose
+// name is not such a name (code 3) or whose text is over 100 characters
+// (code 4) is dropped, as is every parameter past the 25th (code 5), and
+// the event gets `firebase_error` (the first such code) and, for 3 and 4,
+// `firebase_error_value` (the parameter's name). A name given twice keeps
+// its first place and its last value. Only a `service fail firebase`
+// refuses the call.
 class SimFirebase : public device::FirebaseApp {
  public:
+  static constexpr std::array<std::string_view, 1> kOperations{"LogEvent"};
+  static constexpr size_t kMaxNameLength = 40;
+  static constexpr size_t kMaxTextLength = 100;
+  static constexpr size_t kMaxParameters = 25;
+
   // A throttled fetch reports the end of the service's throttle window,
   // this long after the answer.
   static constexpr double kThrottleSeconds = 3600;
@@ -70,7 +91,8 @@ class SimFirebase : public device::FirebaseApp {
     return consent_;
   }
   int Fetches() const { return fetches_; }
-  // Every Analytics event received, in order.
+  ServiceFaults& Faults() { return faults_; }
+  // Every Analytics event logged, in order, as Firebase logged it.
   struct Event {
     std::string name;
     std::vector<device::FirebaseParameter> parameters;
@@ -84,6 +106,7 @@ class SimFirebase : public device::FirebaseApp {
   void DeliverDue();
 
   engine::World& world_;
+  ServiceFaults faults_;
   int listener_ = 0;
   device::FirebaseLogLevel level_ = device::FirebaseLogLevel::Info;
   device::FirebaseDependencyStatus check_status_ = device::FirebaseDependencyStatus::Available;

@@ -15,5 +15,6 @@ void AddAdNetworkSteps(scenario::ScenarioWords& words);      // admob, max, ad
 void AddFirebaseSteps(scenario::ScenarioWords& words);        // firebase
 void AddConsentFormSteps(scenario::ScenarioWords& words);    // consent
 void AddNotificationSteps(scenario::ScenarioWords& words);   // notify
+void AddServiceSteps(scenario::ScenarioWords& words);        // service
 
 }  // namespace sim
