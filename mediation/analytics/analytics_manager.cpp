@@ -160,15 +160,12 @@ void AnalyticsManager::ConsentCallBack() {
     taken = analytics_detail::ServiceCall(world, "MAX SetHasUserConsent",
                                           [&] { max->SetHasUserConsent(mediation::kMaxHasUserConsent); }) &&
             taken;
-  const std::string applies = Print::Text(int64_t{ISGDPRAPPLIES});
-  if (!taken) {
-    // Stored as sent, the consent a service refused would never reach it.
-    Print::Message({std::string(Print::sdk), "Consent Not Sent, Tried Again Next Launch", "ISGDPRAPPLIES", applies,
-                    "ISPERSONALIZEDADS", Print::Text(ISPERSONALIZEDADS)});
-    return;
-  }
+  // Stored as sent even when a service refused: a later launch would have
+  // only the values its own consent step hands over, and one that shows no
+  // form hands over none, so a second try would send the wrong consent.
   world.Prefs().SetInt(mediation_keys::kConsentWasGatheredAndSent, 1);
-  Print::Message({std::string(Print::sdk), "Consent Has Been Sent", "ISGDPRAPPLIES", applies, "ISPERSONALIZEDADS",
+  Print::Message({std::string(Print::sdk), taken ? "Consent Has Been Sent" : "Consent Not Taken By Every Service",
+                  "ISGDPRAPPLIES", Print::Text(int64_t{ISGDPRAPPLIES}), "ISPERSONALIZEDADS",
                   Print::Text(ISPERSONALIZEDADS)});
 }
 

@@ -84,8 +84,10 @@ class AnalyticsManager : public AnalyticsEvents {
 
   // ---- the consent, once per installation, after a consent step that
   // gathered it: Firebase's four consent values, Adjust's data sharing,
-  // MAX's consent flag, then "ConsentWasGatheredAndSent" stored as 1. A
-  // service that refused keeps it 0, so the next launch tries again.
+  // MAX's consent flag, then "ConsentWasGatheredAndSent" stored as 1 and
+  // "Consent Has Been Sent" logged. A service that refuses is one "Error
+  // In" line, the others still get theirs, and the last line says it was
+  // not taken by every service.
   void ConsentCallBack() override;
 
   // ---- paid impressions (the table above)

@@ -49,23 +49,17 @@ TEST(AdjustEvents, NothingIsSentOrLoggedWhileTheAppUsesNoAdjustEvents) {
 
 // A token is the app's own setting: it goes to Adjust and into the event's
 // one line, never into a failure's line, even when Adjust quotes it.
-TEST(AdjustEvents, ARefusedEventIsOneLineWithoutItsToken) {
-  class Refusing : public device::AdjustSdk {
-   public:
-    void InitSdk(const device::AdjustConfig&) override {}
-    void TrackAdRevenue(const device::AdjustAdRevenue&) override {}
-    void TrackEvent(const device::AdjustEvent& event) override {
-      throw device::ServiceCallError("unknown event token " + event.token + " for this app");
-    }
-    void TrackThirdPartySharing(const device::AdjustThirdPartySharing&) override {}
-  } refusing;
+TEST(AdjustEvents, ARefusedEventIsOneLineWithoutItsTokens) {
   AnalyticsPhone phone(Shipped());
-  phone.world.GetServices().Set<device::AdjustSdk>(&refusing);
-  phone.analytics->adjustEventScript->TrackAdjustEvents("level_1");
-  phone.analytics->adjustEventScript->TrackAdjustIAPEvents(0.99, "EUR", "remove_ads", "purchase-123");
+  AdjustEventScript& adjust = *phone.analytics->adjustEventScript;
+  const std::string token = adjust.AdjustEvents.GetValue("level_1");
+  phone.platform.Adjust().Faults().Fail("TrackEvent", "unknown event token " + token + " for this app");
+  adjust.TrackAdjustEvents("level_1");
+  phone.platform.Adjust().Faults().Fail("TrackEvent", "token " + adjust.AdjustIAPEventID + ", receipt purchase-123");
+  adjust.TrackAdjustIAPEvents(0.99, "EUR", "remove_ads", "purchase-123");
   EXPECT_THAT(phone.Tagged("Error In"),
               ElementsAre("Error In : Adjust TrackEvent : unknown event token (token) for this app",
-                          "Error In : Adjust TrackEvent : unknown event token (token) for this app"));
+                          "Error In : Adjust TrackEvent : token (token), receipt (token)"));
 }
 
 TEST(AdjustEvents, APurchaseGoesByThePurchaseTokenWithItsRevenueAndReceipt) {

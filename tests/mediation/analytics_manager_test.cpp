@@ -262,7 +262,7 @@ TEST(ErrorEvent, AFailureCaughtInTheAdsManagerReachesGameAnalyticsAndAppMetrica)
   // The built analytics manager, not the rig's recorder, hears the layer.
   AnalyticsEvents::Current = AnalyticsManager::Instance;
   phone.Start(AdNetworks::AdMob);
-  StartupFlags::GameAnalyticsInitialization = true;
+  AnalyticsPhone::StartGameAnalytics(phone);
   phone.platform.AdMob().QueueShow("interstitial", sim::AdShowOutcome::Throw("activity gone"));
   phone.ads->ShowSplashAd(3, true);
   std::vector<std::string> errors;
@@ -275,30 +275,20 @@ TEST(ErrorEvent, AFailureCaughtInTheAdsManagerReachesGameAnalyticsAndAppMetrica)
 
 // ---- a service that refuses
 
-// AppMetrica as a service that has stopped taking calls.
-class RefusingAppMetrica : public device::AppMetrica {
- public:
-  void SendEventsBuffer() override {}
-  void ReportEvent(const std::string&, const std::string&) override { throw device::ServiceCallError("not activated"); }
-  void ReportAdRevenue(const device::AppMetricaAdRevenue&) override {
-    throw device::ServiceCallError("not activated");
-  }
-};
-
 // A refused call loses that one event: the caller (an ad adapter, the game)
 // goes on, the other services still get theirs, the failure is one line,
 // and it is never an error event, which would go back through AppMetrica
 // and fail again.
 TEST(RefusedCall, StopsAtTheReporterAsOneLineAndNoErrorEvent) {
   AnalyticsPhone phone;
-  RefusingAppMetrica refusing;
-  phone.world.GetServices().Set<device::AppMetrica>(&refusing);
+  phone.platform.AppMetrica().Faults().Fail("", "not activated");
   phone.analytics->InterstitialMaxEvent(MaxPaid(), "Home");
   phone.analytics->SendErrorsEvent("x");
   EXPECT_THAT(phone.Sent(), ElementsAre("firebase ad_impression", kMaxAdjust + "Interstitial_00000000000000c1",
                                         "ga ad show interstitial max Home", "ga error critical all_try_catch_errosx"));
+  EXPECT_EQ(phone.trace.OfType("service_refused").size(), 2u);
   EXPECT_THAT(phone.Tagged("Error In"), ElementsAre("Error In : AppMetrica ReportAdRevenue : not activated",
-                                                "Error In : AppMetrica ReportEvent : not activated"));
+                                                    "Error In : AppMetrica ReportEvent : not activated"));
   EXPECT_THAT(phone.Tagged("OnPaidCallbacks"), ElementsAre("OnPaidCallbacks : Max Interstitial On Paid Event Sent"));
 }
 

@@ -11,12 +11,19 @@ namespace mediation_test {
 
 // The analytics manager of the built mediation root, with its four
 // reporters, on the simulated phone's services, which record what they are
-// sent. GameAnalytics counts as started (the start-up's fourth step), so
-// its events go; Firebase's remote values are not in until a test says so.
+// sent. GameAnalytics has been started (the start-up's fourth step), so its
+// events go; Firebase's remote values are not in until a test says so.
 struct AnalyticsPhone : MediationPhone {
   explicit AnalyticsPhone(const mediation_wiring::MediationRootSettings& settings = TestRootSettings())
       : MediationPhone(settings) {
     analytics = AnalyticsManager::Instance.Get();
+    StartGameAnalytics(*this);
+  }
+
+  // GameAnalytics started as the start-up starts it: the service, then the
+  // flag the reporter waits for.
+  static void StartGameAnalytics(MediationPhone& phone) {
+    phone.platform.GameAnalytics().Initialize();
     StartupFlags::GameAnalyticsInitialization = true;
   }
 

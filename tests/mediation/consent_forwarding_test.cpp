@@ -103,30 +103,22 @@ TEST(ConsentForwarding, AConsentStepThatGatheredNothingForwardsNothingAndSaysNot
   EXPECT_EQ(Stored(phone), -1);
 }
 
-// A consent stored as sent is never sent again, so a service that refused
-// it keeps the key at 0: the next launch tries again. The others still get
-// theirs now.
-TEST(ConsentForwarding, AServiceThatRefusesLeavesItToTheNextLaunch) {
-  class Refusing : public device::AdjustSdk {
-   public:
-    void InitSdk(const device::AdjustConfig&) override {}
-    void TrackAdRevenue(const device::AdjustAdRevenue&) override {}
-    void TrackEvent(const device::AdjustEvent&) override {}
-    void TrackThirdPartySharing(const device::AdjustThirdPartySharing&) override {
-      throw device::ServiceCallError("not started");
-    }
-  } refusing;
+// A service that refuses loses its part, the others still get theirs, and
+// the last line does not claim it was sent to all. It is stored as sent: a
+// later launch hands over values only when it shows a form, so a second
+// try there would send the wrong consent.
+TEST(ConsentForwarding, AServiceThatRefusesIsOneLineAndTheLastLineSaysSo) {
   AnalyticsPhone phone;
-  phone.world.GetServices().Set<device::AdjustSdk>(&refusing);
+  phone.platform.Adjust().Faults().Fail("TrackThirdPartySharing", "not started");
   StartupFlags::GDPRInitialization = true;
   phone.analytics->SetConsentParameters(1, '1');
   phone.analytics->ConsentCallBack();
   EXPECT_THAT(Forwarded(phone), ElementsAre(kGranted, "max consent true"));
   EXPECT_THAT(phone.Tagged("Error In"), ElementsAre("Error In : Adjust TrackThirdPartySharing : not started"));
-  EXPECT_EQ(Stored(phone), -1);
+  EXPECT_EQ(Stored(phone), 1);
   EXPECT_THAT(phone.Tagged("SDK Initialization"),
               ElementsAre("SDK Initialization : ConsentWasGatheredAndSent : 0",
-                          "SDK Initialization : Consent Not Sent, Tried Again Next Launch : ISGDPRAPPLIES : 1 : "
+                          "SDK Initialization : Consent Not Taken By Every Service : ISGDPRAPPLIES : 1 : "
                           "ISPERSONALIZEDADS : 1"));
 }
 
