@@ -90,15 +90,17 @@ void AnalyticsManager::LevelWords(const std::string& Mode, const std::string& st
   AppmetricaEventScript* metrica = appmetricaEventScript.Get();
   if (!metrica) return;
   const std::string level = "Level_" + std::to_string(currentLevel);
-  metrica->DesignEvent(AnalyticsType::GameData, GameContainsDifferentModes ? std::vector<std::string>{Mode, level, status}
-                                                                           : std::vector<std::string>{level, status});
+  metrica->DesignEvent(AnalyticsType::GameData, GameContainsDifferentModes
+                                                    ? std::vector<std::string>{Mode, level, status}
+                                                    : std::vector<std::string>{level, status});
 }
 
 void AnalyticsManager::SendLevelStart(int32_t levelno, const std::string& Mode) {
   if (LevelStartEventIsSent) return;
   currentLevel = levelno;
   LevelWords(Mode, "Start");
-  if (GameAnalyticsEventScript* ga = gameAnalyticsEventScript.Get()) ga->MissionStart_Game_Analytic_calls(levelno, Mode);
+  if (GameAnalyticsEventScript* ga = gameAnalyticsEventScript.Get())
+    ga->MissionStart_Game_Analytic_calls(levelno, Mode);
   LevelStartEventIsSent = true;
   Print::Message({std::string(Print::analytics), "Level_Started", std::to_string(levelno), "Mode", Mode});
 }
@@ -175,7 +177,8 @@ void AnalyticsManager::AdmobRevenue(std::string_view operation, const device::Ad
                                     MetricaFormat format, const std::string& id, const std::string& placement) {
   CheckPaid(GetWorld(), operation, value);
   if (AdjustEventScript* adjust = adjustEventScript.Get()) adjust->AdjustPaidEventAdmob(&value);
-  if (AppmetricaEventScript* metrica = appmetricaEventScript.Get()) metrica->AdmobAdEvent(&value, format, id, placement);
+  if (AppmetricaEventScript* metrica = appmetricaEventScript.Get())
+    metrica->AdmobAdEvent(&value, format, id, placement);
 }
 
 void AnalyticsManager::AppOpenAdmobEvent(const device::AdMobAdValue& value, const std::string& _id) {
@@ -196,7 +199,8 @@ void AnalyticsManager::SqaureBannerAdmobEvent(const device::AdMobAdValue& value,
 void AnalyticsManager::InterstitialAdmobEvent(const device::AdMobAdValue& value, const std::string& _id,
                                               const std::string& _placement) {
   AdmobRevenue("InterstitialAdmobEvent", value, MetricaFormat::Interstitial, _id, _placement);
-  if (GameAnalyticsEventScript* ga = gameAnalyticsEventScript.Get()) ga->GAInterstitialEvent(AdsType::Admob, _placement);
+  if (GameAnalyticsEventScript* ga = gameAnalyticsEventScript.Get())
+    ga->GAInterstitialEvent(AdsType::Admob, _placement);
   Paid("Admob Interstitial On Paid Event Sent");
 }
 
@@ -217,7 +221,8 @@ void AnalyticsManager::RewardedInterstitialAdmobEvent(const device::AdMobAdValue
 void AnalyticsManager::AppOpenMaxEvent(const device::MaxAdInfo& info) {
   CheckPaid(GetWorld(), "AppOpenMaxEvent", info);
   if (AdjustEventScript* adjust = adjustEventScript.Get()) adjust->AdjustPaidEventMediation(&info, AdFormat::AppOpen);
-  if (AppmetricaEventScript* metrica = appmetricaEventScript.Get()) metrica->MaxAdEvent(&info, MetricaFormat::AppOpen, {});
+  if (AppmetricaEventScript* metrica = appmetricaEventScript.Get())
+    metrica->MaxAdEvent(&info, MetricaFormat::AppOpen, {});
   if (FirebaseAnalyticsEventsScript* firebase = firebaseAnalyticsEventsScript.Get())
     firebase->FirebaseMonotizationEventForMAx(&info);
   Paid("Max AppOpen On Paid Event Sent");
@@ -228,7 +233,8 @@ void AnalyticsManager::BannerMaxEvent(const device::MaxAdInfo& info) {
   if (FirebaseAnalyticsEventsScript* firebase = firebaseAnalyticsEventsScript.Get())
     firebase->FirebaseMonotizationEventForMAx(&info);
   if (AdjustEventScript* adjust = adjustEventScript.Get()) adjust->AdjustPaidEventMediation(&info, AdFormat::Banner);
-  if (AppmetricaEventScript* metrica = appmetricaEventScript.Get()) metrica->MaxAdEvent(&info, MetricaFormat::Banner, {});
+  if (AppmetricaEventScript* metrica = appmetricaEventScript.Get())
+    metrica->MaxAdEvent(&info, MetricaFormat::Banner, {});
   Paid("Max Banner On Paid Event Sent");
 }
 

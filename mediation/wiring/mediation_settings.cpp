@@ -49,7 +49,9 @@ int IsTokenCharacter(int c) { return std::islower(c) || std::isdigit(c); }
 
 bool IsAdjustToken(std::string_view t) { return t.size() == 12 && AllOf(t, 0, 12, IsTokenCharacter); }
 
-bool IsEventToken(std::string_view t) { return t.size() >= 6 && t.size() <= 12 && AllOf(t, 0, t.size(), IsTokenCharacter); }
+bool IsEventToken(std::string_view t) {
+  return t.size() >= 6 && t.size() <= 12 && AllOf(t, 0, t.size(), IsTokenCharacter);
+}
 
 int IsNameCharacter(int c) { return std::isalnum(c) || c == '_'; }
 

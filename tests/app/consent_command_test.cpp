@@ -97,9 +97,10 @@ TEST_P(ConsentCommandTable, PrintsSlotsDecisionAndWhy) {
   expected_names.push_back("ispersonlizd");
   expected_names.push_back(c.why.starts_with("On OnShowForm : ") ? "error event" : "why");
   expected_names.push_back("SetConsentParameters");
-  for (const char* name : {"forwarded", "Firebase analytics_storage", "Firebase ad_storage", "Firebase ad_user_data",
-                           "Firebase ad_personalization", "Adjust google_dma eea", "Adjust google_dma ad_personalization",
-                           "Adjust google_dma ad_user_data", "MAX SetHasUserConsent"})
+  for (const char* name :
+       {"forwarded", "Firebase analytics_storage", "Firebase ad_storage", "Firebase ad_user_data",
+        "Firebase ad_personalization", "Adjust google_dma eea", "Adjust google_dma ad_personalization",
+        "Adjust google_dma ad_user_data", "MAX SetHasUserConsent"})
     expected_names.push_back(name);
   EXPECT_EQ(names, expected_names) << table;
 
@@ -135,7 +136,8 @@ TEST_P(ConsentCommandTable, PrintsSlotsDecisionAndWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Purposes, ConsentCommandTable,
     ::testing::Values(
-        Case{"eleven_ones", Args("11111111111"), "11111111111", kNotGiven, "no", "'1'", kPersonalisedWhy, "0, '1'", "0", true},
+        Case{"eleven_ones", Args("11111111111"), "11111111111", kNotGiven, "no", "'1'", kPersonalisedWhy, "0, '1'",
+             "0", true},
         Case{"zeros_at_3_4_6_8_11", Args("11001010110"), "11001010110", kNotGiven, "no", "'0'",
              "purpose 3 is '0'; purposes 1, 2, 7, 9 and 10 granted", "0, '0'", "0", false},
         Case{"ten_starting_with_zero", Args("0111111111"), "01111111110", kNotGiven, "no",
@@ -143,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
              "purpose 1 is '0' in the first test and purpose 1 is '0' in the second: the earlier value is kept",
              "0, the earlier value (NUL on a run's first parse)", "0", false},
         // Not handed over: the manager keeps its own 0 and NUL.
-        Case{"four_ones", Args("1111"), "11110000000", kNotGiven, "no", "not updated", kFourError, "not called", "0", false},
+        Case{"four_ones", Args("1111"), "11110000000", kNotGiven, "no", "not updated", kFourError, "not called", "0",
+             false},
         Case{"twelve_ones", Args("111111111111"), "11111111111", kNotGiven,
              "yes, \"11111111111\" stored and decided on; the rest are purposes this app does not use", "'1'",
              kPersonalisedWhy, "0, '1'", "0", true},
@@ -157,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"gdpr_1_with_zeros", Args("11001010110", 1), "11001010110", "1", "no", "'0'",
              "purpose 3 is '0'; purposes 1, 2, 7, 9 and 10 granted", "1, '0'", "1", false},
         // Given as 0 is not the same line as not given.
-        Case{"gdpr_0_given", Args("11111111111", 0), "11111111111", "0", "no", "'1'", kPersonalisedWhy, "0, '1'", "0", true},
+        Case{"gdpr_0_given", Args("11111111111", 0), "11111111111", "0", "no", "'1'", kPersonalisedWhy, "0, '1'", "0",
+             true},
         // Any character but '1' is not consented, as in the app.
         Case{"other_characters", Args("1111112111x", -1), "1111112111x", "-1", "no", "undecided: keeps the earlier value",
              "purpose 7 is '2' in the first test and purpose 7 is '2' in the second: the earlier value is kept",

@@ -36,7 +36,8 @@ struct AnalyticsPhone : MediationPhone {
       if (type == "firebase_event") {
         out.push_back("firebase " + e.value("name", ""));
       } else if (type == "adjust_revenue") {
-        out.push_back("adjust revenue " + e.value("source", "") + (e.contains("unit") ? " " + e.value("unit", "") : ""));
+        out.push_back("adjust revenue " + e.value("source", "") +
+                      (e.contains("unit") ? " " + e.value("unit", "") : ""));
       } else if (type == "adjust_event") {
         out.push_back("adjust event " + e.value("token", ""));
       } else if (type == "adjust_sharing") {
