@@ -21,7 +21,9 @@ void AdjustEventScript::AdjustPaidEventAdmob(const device::AdMobAdValue* admobAd
   device::AdjustAdRevenue revenue;
   revenue.source = "admob_sdk";
   revenue.revenue = analytics_detail::AdmobRevenue(admobAd->value_micros);
-  revenue.currency = admobAd->currency_code;
+  // Reported in dollars whatever the paid value's own currency, as the
+  // revenue dashboards read it.
+  revenue.currency = "USD";
   analytics_detail::ServiceCall(world, "Adjust TrackAdRevenue", [&] { adjust->TrackAdRevenue(revenue); });
 }
 

@@ -69,12 +69,11 @@ void CheckPaid(engine::World& world, std::string_view operation, const Value& va
 }  // namespace
 
 void AnalyticsManager::Awake() {
+  LevelStartEventIsSent = false;
   if (Instance && Instance.Get() != this) {
-    // The level the instance has open stays open: its end is still to come.
     GetWorld().Destroy(Object());
     return;
   }
-  LevelStartEventIsSent = false;
   Instance = this;
   Current = this;
 }

@@ -33,7 +33,8 @@ void AppmetricaAnalytics::ReportRevenue_Admob(engine::World& world, const device
   if (!metrica) return;
   device::AppMetricaAdRevenue report;
   report.revenue = analytics_detail::AdmobRevenue(admobAd->value_micros);
-  report.currency = admobAd->currency_code;
+  // In dollars whatever the paid value's own currency, as Adjust's.
+  report.currency = "USD";
   report.ad_type = GetAdType(format);
   report.ad_network = "Admob_Native";
   report.ad_unit_id = adUnit;

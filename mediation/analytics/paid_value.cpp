@@ -14,13 +14,6 @@ double AdmobRevenue(int64_t micros) {
 }
 
 std::string PaidValueProblem(const device::AdMobAdValue& value) {
-  const std::string& code = value.currency_code;
-  const bool is_code = code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) {
-    return c >= 'A' && c <= 'Z';
-  });
-  if (!is_code)
-    return "AdMob paid value's currency " + engine::Quoted(code) +
-           " is not a currency code; expected three capital letters, such as USD";
   if (value.value_micros < 0)
     return "AdMob paid value of " + std::to_string(value.value_micros) + " micros; expected 0 or more";
   return {};

@@ -25,9 +25,9 @@ using ::testing::IsEmpty;
 // ---- revenue
 
 // AdMob's micros become the single-precision quotient widened to double,
-// which is what the services have always been sent; the currency is the
-// paid value's own, so an account in euros is not reported as dollars.
-TEST(Revenue, AdMobsMicrosAreTheSinglePrecisionQuotientInTheValuesOwnCurrency) {
+// which is what the services have always been sent, and go as dollars
+// whatever the paid value's own currency, as the dashboards read them.
+TEST(Revenue, AdMobsMicrosAreTheSinglePrecisionQuotientInDollars) {
   struct Case {
     int64_t micros;
     std::string currency;
@@ -45,8 +45,8 @@ TEST(Revenue, AdMobsMicrosAreTheSinglePrecisionQuotientInTheValuesOwnCurrency) {
     ASSERT_EQ(adjust.size(), 1u);
     EXPECT_EQ(metrica[0].revenue, c.revenue);
     EXPECT_EQ(adjust[0].revenue, c.revenue);
-    EXPECT_EQ(metrica[0].currency, c.currency);
-    EXPECT_EQ(adjust[0].currency, c.currency);
+    EXPECT_EQ(metrica[0].currency, "USD");
+    EXPECT_EQ(adjust[0].currency, "USD");
     // AdMob's network name for every format, the unit the adapter had.
     EXPECT_EQ(metrica[0].ad_network, "Admob_Native");
     EXPECT_EQ(metrica[0].ad_unit_id, "ca-app-pub-0000000000000000/0000000001");
