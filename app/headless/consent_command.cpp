@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "mediation/analytics/consent_forwarding.h"
 #include "mediation/services/consent_decision.h"
 #include "platform/engine/shown_input.h"
 
@@ -33,11 +34,20 @@ ParsedConsent ParseConsentArgs(const std::vector<std::string_view>& args) {
     parsed.error = Error("without its PURPOSES", kExpected);
     return parsed;
   }
+  // Asked for help anywhere, the command says how it is used, whatever
+  // else stands beside it.
+  for (std::string_view arg : args)
+    if (arg == "--help" || arg == "-h") {
+      ConsentArgs help;
+      help.help = true;
+      parsed.args = std::move(help);
+      return parsed;
+    }
   // A stored purpose text is digits; an option here is a misplaced one
   // (armory consent --verbose 111), not a text to decide on. A lone '-'
   // and a negative GDPR_APPLIES stay arguments.
   for (std::string_view arg : args)
-    if (arg.starts_with("--") || arg == "-h") {
+    if (arg.starts_with("--")) {
       parsed.error = Error("takes no options, given " + Quoted(arg), kExpected);
       return parsed;
     }
@@ -108,11 +118,52 @@ std::string ConsentTable(const ConsentArgs& args) {
     line("SetConsentParameters", g + ", " + ShownChar(d.personalised));
   else
     line("SetConsentParameters", g + ", the earlier value (NUL on a run's first parse)");
+
+  // What the analytics manager holds after this parse on a run's first
+  // one: the values handed over, or its own 0 and NUL when none were (an
+  // earlier value is NUL too).
+  const int32_t applies = d.decided ? args.gdpr_applies : 0;
+  const char personalised = d.decided && d.changed ? d.personalised : '\0';
+  const std::string applies_text = std::to_string(applies);
+  line("forwarded", "ISGDPRAPPLIES " + applies_text + ", ISPERSONALIZEDADS " + ShownChar(personalised) +
+                        " (once per install, by a start-up whose consent step gathered it)");
+  for (const auto& [type, status] : mediation::FirebaseConsentFor(personalised))
+    line(std::string("Firebase ") + device::FirebaseConsentTypeName(type),
+         status == device::FirebaseConsentStatus::Granted ? "granted" : "denied");
+  const device::AdjustThirdPartySharing sharing = mediation::AdjustConsentFor(applies_text, personalised);
+  for (const device::AdjustThirdPartySharing::Option& option : sharing.granular_options)
+    line("Adjust " + option.partner + " " + option.key, "\"" + option.value + "\"");
+  line("MAX SetHasUserConsent", mediation::kMaxHasUserConsent ? "true" : "false");
   return t;
 }
 
+std::string ConsentHelpText() {
+  return "usage: armory consent PURPOSES [GDPR_APPLIES]\n"
+         "\n"
+         "Starts nothing: prints what the consent form's stored TCF values lead to,\n"
+         "one line an item, \"name: value\".\n"
+         "\n"
+         "  PURPOSES      the text \"IABTCF_PurposeConsents\" holds, one character a\n"
+         "                purpose, purpose 1 first ('1' consented, any other\n"
+         "                character not); \"\" for an empty one; at most 1000\n"
+         "                characters\n"
+         "  GDPR_APPLIES  the integer \"IABTCF_gdprApplies\" holds (1: the regulations\n"
+         "                apply); 0 when not given, as the app reads a missing key\n"
+         "  -h, --help    this text\n"
+         "\n"
+         "The lines: the text and its eleven purpose slots; ispersonlizd (whether\n"
+         "personalised adverts are allowed) and why, or the error event of a text\n"
+         "the app cannot read; what the consent handler hands the analytics\n"
+         "manager (SetConsentParameters); then what the start-up forwards, once per\n"
+         "install: Firebase's four consent types, Adjust's three \"google_dma\"\n"
+         "options and MAX's consent flag.\n"
+         "\n"
+         "Exit codes: 0 for every text, 2 a bad argument (one line on stderr).\n"
+         "See docs/consent.md.\n";
+}
+
 int RunConsentCommand(const ConsentArgs& args, std::ostream& out) {
-  out << ConsentTable(args);
+  out << (args.help ? ConsentHelpText() : ConsentTable(args));
   return 0;
 }
 

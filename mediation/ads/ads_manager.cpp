@@ -8,7 +8,7 @@
 #include "mediation/ads/admob/admob_manager.h"
 #include "mediation/ads/ads_trace.h"
 #include "mediation/ads/max/max_manager.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/failure_report.h"
 #include "mediation/services/custom_ads_script.h"
 #include "mediation/common/print.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/print.h"
 #include "platform/engine/world.h"
 
@@ -16,7 +16,7 @@ void ReportFailure(engine::World& world, std::string_view text, ErrorEvent event
 void LogFailure(std::string_view text) { Print::Message({std::string(Print::error), std::string(text)}); }
 
 void SendErrorEvent(std::string_view text) {
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->SendErrorsEvent(std::string(text));
+  if (AnalyticsEvents* analytics = AnalyticsEvents::Current.Get()) analytics->SendErrorsEvent(std::string(text));
 }
 
 }  // namespace mediation

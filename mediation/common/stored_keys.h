@@ -15,5 +15,8 @@ inline constexpr std::string_view kSessionNumber = "SeasionNumber";
 inline constexpr std::string_view kShowInternetDialogue = "InternetDialogueValue";
 // Adverts removed (non-zero), bought by the player; read by the ads manager.
 inline constexpr std::string_view kRemoveAds = "RemoveAds";
+// 1 once the consent has been forwarded to the services (the analytics
+// manager does it once per installation); never cleared.
+inline constexpr std::string_view kConsentWasGatheredAndSent = "ConsentWasGatheredAndSent";
 
 }  // namespace mediation_keys

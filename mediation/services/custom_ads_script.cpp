@@ -1,6 +1,7 @@
 #include "mediation/services/custom_ads_script.h"
 
 #include "mediation/ads/ads_manager.h"
+#include "mediation/analytics/analytics_manager.h"
 #include "mediation/common/thread_dispatcher.h"
 #include "mediation/services/game_links.h"
 #include "mediation/services/plugins_initializer_script.h"
@@ -157,6 +158,52 @@ bool CustomAdsScript::IsAdsRemoved() const {
   // The ads manager's own answer; without one, the same stored flag.
   if (const AdsManager* ads = Ads()) return ads->IsAdsRemoved();
   return GetWorld().Prefs().GetInt(mediation_keys::kRemoveAds, 0) != 0;
+}
+
+void CustomAdsScript::GameStartEvent() {
+  AnalyticsManager* analytics = AnalyticsManager::Instance.Get();
+  if (GameAnalyticsEventScript* ga = analytics ? analytics->gameAnalyticsEventScript.Get() : nullptr)
+    ga->GameStartEvent();
+}
+
+void CustomAdsScript::SendLevel_Start(int32_t levelno, const std::string& LevelType) {
+  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->SendLevelStart(levelno, LevelType);
+}
+
+void CustomAdsScript::SendLevel_EndWin(const std::string& LevelType) {
+  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
+    analytics->SendLevelEnd(MissionOverValue::Win, LevelType);
+}
+
+void CustomAdsScript::SendLevel_EndLose(const std::string& LevelType) {
+  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
+    analytics->SendLevelEnd(MissionOverValue::lose, LevelType);
+}
+
+void CustomAdsScript::TrackAdjustLevelEvent(int32_t levelnumber) {
+  // The levels Adjust has events for: the first five, then every tenth to 50.
+  switch (levelnumber) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 10:
+    case 20:
+    case 30:
+    case 40:
+    case 50:
+      TrackAdjustEvents("level_" + std::to_string(levelnumber));
+      break;
+    default:
+      break;
+  }
+}
+
+void CustomAdsScript::TrackAdjustEvents(const std::string& EventName) {
+  AnalyticsManager* analytics = AnalyticsManager::Instance.Get();
+  if (AdjustEventScript* adjust = analytics ? analytics->adjustEventScript.Get() : nullptr)
+    adjust->TrackAdjustEvents(EventName);
 }
 
 void CustomAdsScript::OpenLink_RateUs() {

@@ -77,6 +77,18 @@ class CustomAdsScript : public engine::Component {
   void RemoveAds();
   bool IsAdsRemoved() const;
 
+  // ---- analytics (AnalyticsManager::Instance; nothing without one)
+  // GameAnalytics' "Game_Started".
+  void GameStartEvent();
+  // A level's start, won end and lost end (AnalyticsManager's level
+  // events); `LevelType` is the game mode.
+  void SendLevel_Start(int32_t levelno, const std::string& LevelType);
+  void SendLevel_EndWin(const std::string& LevelType);
+  void SendLevel_EndLose(const std::string& LevelType);
+  // The Adjust event "level_<n>" for the levels 1 to 5, 10, 20, 30, 40
+  // and 50; any other level sends nothing.
+  void TrackAdjustLevelEvent(int32_t levelnumber);
+
   // ---- the app's links (GameLinks::Instance; nothing without one)
   void OpenLink_RateUs();
   void OpenLink_MoreGames();
@@ -84,5 +96,6 @@ class CustomAdsScript : public engine::Component {
 
  private:
   static AdsManager* Ads();
+  static void TrackAdjustEvents(const std::string& EventName);
   std::function<bool()> is_plugin_initialized_;
 };

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "mediation/ads/common/hand_over.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/failure_report.h"
 #include "mediation/services/consent_decision.h"
 #include "mediation/services/plugins_initializer_script.h"
@@ -193,7 +193,7 @@ std::optional<std::string> GDPRConsentHandler::ParseStoredConsent() {
     if (decision.error) return decision.error;
     ispersonlizd = decision.personalised;
     purposeOneString = purposeConsentsDefault[0];
-    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
+    if (AnalyticsEvents* analytics = AnalyticsEvents::Current.Get())
       analytics->SetConsentParameters(applies, ispersonlizd);
   }
   Log({"purposeConsents", purposes, "GdprApplies", Print::Text(static_cast<int64_t>(applies))});

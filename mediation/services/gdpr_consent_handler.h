@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "mediation/common/stored_keys.h"
 #include "platform/device/consent_form.h"
 #include "platform/engine/scene_object.h"
 
@@ -31,7 +32,7 @@ class GDPRConsentHandler : public engine::Component {
   // cleared.
   int32_t ConsentWasGatheredAndSent() const;
   void SetConsentWasGatheredAndSent(int32_t value);
-  static constexpr std::string_view kConsentWasGatheredAndSentKey = "ConsentWasGatheredAndSent";
+  static constexpr std::string_view kConsentWasGatheredAndSentKey = mediation_keys::kConsentWasGatheredAndSent;
   // The time-out timer's name and length (game seconds).
   static constexpr std::string_view kTimeOutName = "GDPRConsentDialogue";
   static constexpr int32_t kTimeOutSeconds = 8;

@@ -1,7 +1,7 @@
 #include "mediation/services/plugins_initializer_script.h"
 
 #include "mediation/ads/ads_manager.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/analytics/game_analytics_event_script.h"
 #include "mediation/ads/ad_networks_start.h"
 #include "mediation/services/custom_ads_script.h"
@@ -90,7 +90,7 @@ engine::Sequence PluginsInitializerScript::CheckSDKStatusToProceed() {
   if (ads) ads->ResetTimerOnStartAdTime();
   // The consent goes out only through an analytics manager; a root without
   // one forwards nothing.
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->ConsentCallBack();
+  if (AnalyticsEvents* analytics = AnalyticsEvents::Current.Get()) analytics->ConsentCallBack();
   Sdk({"All Plugins", Print::Text(true)});
   const CustomAdsScript* facade = CustomAdsScript::Instance.Get();
   const SDKManager* manager = Manager();

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/failure_report.h"
 #include "mediation/services/custom_ads_script.h"
 #include "mediation/services/plugins_initializer_script.h"

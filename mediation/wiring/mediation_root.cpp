@@ -16,6 +16,7 @@
 #include "mediation/ads/max/max_rewarded_interstitial_script.h"
 #include "mediation/ads/max/max_rewarded_video_script.h"
 #include "mediation/ads/max/max_sqaure_banner_script.h"
+#include "mediation/analytics/analytics_manager.h"
 #include "mediation/services/custom_ads_script.h"
 #include "mediation/services/game_links.h"
 #include "mediation/services/gdpr_consent_handler.h"
@@ -90,6 +91,25 @@ MaxManager& BuildMax(engine::World& world, GameObject& parent, const MediationSe
   return max;
 }
 
+// The analytics manager with its four reporters beside it; the Adjust
+// reporter gets the app's event tokens.
+AnalyticsManager& BuildAnalytics(engine::World& world, GameObject& parent, const MediationRootSettings& settings) {
+  GameObject& object = world.CreateObject("Analytics", &parent);
+  auto& analytics = object.AddComponent<AnalyticsManager>();
+  ApplySettings(settings.scene, analytics);
+  auto& adjust = object.AddComponent<AdjustEventScript>();
+  const MediationSettings::AdjustApp& app = settings.services.adjust;
+  adjust.UsingAdjustEvents = app.using_events;
+  adjust.AdjustIAPEventID = app.purchase_event;
+  for (const MediationSettings::AdjustApp::Event& event : app.events)
+    adjust.AdjustEvents.EventsNameAndTokkens.push_back({event.name, event.token});
+  analytics.adjustEventScript = adjust;
+  analytics.appmetricaEventScript = object.AddComponent<AppmetricaEventScript>();
+  analytics.firebaseAnalyticsEventsScript = object.AddComponent<FirebaseAnalyticsEventsScript>();
+  analytics.gameAnalyticsEventScript = object.AddComponent<GameAnalyticsEventScript>();
+  return analytics;
+}
+
 }  // namespace
 
 SDKManager& BuildMediationRoot(engine::World& world, const MediationRootSettings& settings) {
@@ -102,6 +122,7 @@ SDKManager& BuildMediationRoot(engine::World& world, const MediationRootSettings
   auto& low_memory = Child<LowMemoryScript>(world, root, "LowMemory");
   auto& consent = Child<GDPRConsentHandler>(world, root, "GDPRConsent");
   auto& remote_values = Child<RemoteValuesScript>(world, root, "RemoteValues");
+  BuildAnalytics(world, root, settings);
   // The token is the app's Adjust setting; the start-up takes the
   // environment from testing mode.
   auto& adjust = Child<device::AdjustSettings>(world, root, "Adjust");

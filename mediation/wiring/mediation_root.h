@@ -25,7 +25,8 @@ struct MediationRootSettings {
 
 // Lays out the mediation root: the SDK manager with its start-up flags and
 // the facade on the root, and under it the low-memory handler, the consent
-// handler, the remote values, Adjust's settings, the internet watcher, the
+// handler, the remote values, the analytics manager with its four
+// reporters, Adjust's settings, the internet watcher, the
 // links and the ads manager with the AdMob and MAX managers and their
 // adapters (the paths are in docs/scenes.md). Every reference is set as a
 // scene would, and every value comes from `settings`.

@@ -49,6 +49,15 @@ int IsTokenCharacter(int c) { return std::islower(c) || std::isdigit(c); }
 
 bool IsAdjustToken(std::string_view t) { return t.size() == 12 && AllOf(t, 0, 12, IsTokenCharacter); }
 
+bool IsEventToken(std::string_view t) {
+  return t.size() >= 6 && t.size() <= 12 && AllOf(t, 0, t.size(), IsTokenCharacter);
+}
+
+int IsNameCharacter(int c) { return std::isalnum(c) || c == '_'; }
+
+// An event's name as the app asks for it ("level_1").
+bool IsEventName(std::string_view t) { return !t.empty() && t.size() <= 64 && AllOf(t, 0, t.size(), IsNameCharacter); }
+
 // A text the test accepts, or (when `may_be_empty`) an empty one.
 std::string Checked(const FieldReader& r, std::string_view field, std::string_view expected,
                     bool (*valid)(std::string_view), bool may_be_empty = false) {
@@ -74,6 +83,8 @@ constexpr std::string_view kMaxUnit = "a MAX ad unit of 16 hexadecimal digits";
 constexpr std::string_view kMaxUnitOrEmpty = "a MAX ad unit of 16 hexadecimal digits, or empty for the adapter's own";
 constexpr std::string_view kMaxKey = "a MAX SDK key of 86 letters, digits, \"_\" and \"-\"";
 constexpr std::string_view kAdjustToken = "an Adjust app token of 12 lower-case letters and digits";
+constexpr std::string_view kEventToken = "an Adjust event token of 6 to 12 lower-case letters and digits";
+constexpr std::string_view kEventName = "an event name of 1 to 64 letters, digits and \"_\", such as level_1";
 constexpr std::string_view kLink = "a link address with its scheme (\"https://...\"), without spaces";
 
 // Whether a field name the file does not know may be shown: written where a
@@ -117,8 +128,32 @@ constexpr std::array<std::string_view, 5> kAdMobTestFields = {"app_open", "banne
                                                                "rewarded_interstitial"};
 constexpr std::array<std::string_view, 6> kMaxFields = {"sdk_key",        "banner",         "square_banner",
                                                         "interstitial",   "rewarded_video", "rewarded_interstitial"};
-constexpr std::array<std::string_view, 1> kAdjustFields = {"app_token"};
+constexpr std::array<std::string_view, 4> kAdjustFields = {"app_token", "using_events", "purchase_event", "events"};
+constexpr std::array<std::string_view, 2> kEventFields = {"name", "token"};
 constexpr std::array<std::string_view, 3> kLinkFields = {"rate_us", "more_games", "privacy_policy"};
+
+// The custom events: a list of {"name", "token"} objects, each name once.
+std::vector<MediationSettings::AdjustApp::Event> Events(const std::string& where, const FieldReader& adjust) {
+  constexpr std::string_view kExpected = "a list of events, each {\"name\": ..., \"token\": ...}";
+  const Json& list = adjust.Required("events", kExpected);
+  if (!list.is_array()) adjust.Fail("events", "must be " + std::string(kExpected) + ", not " + Kind(list));
+  std::vector<MediationSettings::AdjustApp::Event> out;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string at = "events[" + std::to_string(i) + "]";
+    const Json& item = list[i];
+    if (!item.is_object()) adjust.Fail(at, "must be an event {\"name\": ..., \"token\": ...}, not " + Kind(item));
+    NoOtherFields(where, item, "adjust." + at + ".", kEventFields, "an event");
+    const FieldReader event(where, item, "adjust." + at + ".");
+    MediationSettings::AdjustApp::Event e{Checked(event, "name", kEventName, IsEventName),
+                                          Checked(event, "token", kEventToken, IsEventToken)};
+    for (size_t j = 0; j < out.size(); ++j)
+      if (out[j].name == e.name)
+        event.Fail("name", "is the name of adjust.events[" + std::to_string(j) +
+                               "] again; expected each event once, as only the first would be sent");
+    out.push_back(std::move(e));
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -161,6 +196,11 @@ MediationSettings MediationSettings::Parse(std::string_view file_name, std::stri
 
   const FieldReader adjust = Section(where, root, "adjust", kAdjustFields);
   s.adjust.app_token = Checked(adjust, "app_token", kAdjustToken, IsAdjustToken);
+  const Json& using_events = adjust.Required("using_events", "true or false");
+  if (!using_events.is_boolean()) adjust.Fail("using_events", "must be true or false, not " + Kind(using_events));
+  s.adjust.using_events = using_events.get<bool>();
+  s.adjust.purchase_event = Checked(adjust, "purchase_event", kEventToken, IsEventToken);
+  s.adjust.events = Events(where, adjust);
 
   const FieldReader links = Section(where, root, "links", kLinkFields);
   s.links.rate_us = Checked(links, "rate_us", kLink, IsLink);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mediation_wiring {
 
@@ -9,10 +10,11 @@ inline constexpr std::string_view kMediationFile = "content/mediation.json";
 
 // The outside services' build settings: the AdMob ad units of the seven
 // AdMob adapters, AdMob's published test units that testing mode puts in
-// their place, MAX's SDK key and units, Adjust's app token and the app's
-// three links. They come from content/mediation.json (built into the
-// binary). None of the keys, units and token is ever written to the log or
-// the trace, and a bad file's message names the place and the field, never
+// their place, MAX's SDK key and units, Adjust's app and event tokens and
+// the app's three links. They come from content/mediation.json (built into
+// the binary). None of the keys, units and tokens is ever written to the
+// log or the trace (but for the custom event's own line, which names its
+// token), and a bad file's message names the place and the field, never
 // the value nor any text around it.
 struct MediationSettings {
   // "ca-app-pub-", a 16-digit publisher number, "/", a 10-digit unit number.
@@ -32,9 +34,18 @@ struct MediationSettings {
     std::string banner, square_banner, interstitial, rewarded_video, rewarded_interstitial;
   };
 
-  // Adjust's settings: the app's token, 12 lower-case letters and digits.
+  // Adjust's settings: the app's token, 12 lower-case letters and digits;
+  // whether the app's custom events are sent; the event token of a
+  // purchase; and the custom events' tokens by event name ("level_1"),
+  // each name once. Event tokens are 6 to 12 lower-case letters and digits.
   struct AdjustApp {
     std::string app_token;
+    bool using_events = false;
+    std::string purchase_event;
+    struct Event {
+      std::string name, token;
+    };
+    std::vector<Event> events;
   };
 
   // The pages the facade's link operations open: addresses with a scheme

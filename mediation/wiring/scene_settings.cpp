@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mediation/ads/ads_manager.h"
+#include "mediation/analytics/analytics_manager.h"
 #include "mediation/services/internet_checker.h"
 #include "mediation/services/loading_script.h"
 #include "mediation/services/sdk_manager.h"
@@ -50,7 +51,7 @@ std::vector<int32_t> WholeNumbers(const FieldReader& r, std::string_view name) {
 constexpr std::array<std::string_view, 2> kBannerSizes = {"Adaptive", "Simple_320x50"};
 
 // Every setting, in the file's order, with what it must be.
-constexpr engine::content::SettingRules<SceneSettings, 14> kRules{{{
+constexpr engine::content::SettingRules<SceneSettings, 15> kRules{{{
     {"testing_mode", [](const FieldReader& r, std::string_view n, SceneSettings& s) { s.testing_mode = r.Flag(n); }},
     {"internet_watch_interval", [](const FieldReader& r, std::string_view n,
                                    SceneSettings& s) { s.internet_watch_interval = r.PositiveNumber(n); }},
@@ -82,6 +83,8 @@ constexpr engine::content::SettingRules<SceneSettings, 14> kRules{{{
                                SceneSettings& s) { s.ad_request_time_out = r.WholeNumber(n, 0, 3600); }},
     {"use_loading_bar",
      [](const FieldReader& r, std::string_view n, SceneSettings& s) { s.use_loading_bar = r.Flag(n); }},
+    {"game_contains_different_modes", [](const FieldReader& r, std::string_view n,
+                                         SceneSettings& s) { s.game_contains_different_modes = r.Flag(n); }},
 }}};
 
 }  // namespace
@@ -120,6 +123,10 @@ void ApplySettings(const SceneSettings& settings, AdsManager& ads) {
 
 void ApplySettings(const SceneSettings& settings, KelvrinMediation::LoadingScript& loading) {
   loading.IsUsingLoading = settings.use_loading_bar;
+}
+
+void ApplySettings(const SceneSettings& settings, AnalyticsManager& analytics) {
+  analytics.GameContainsDifferentModes = settings.game_contains_different_modes;
 }
 
 }  // namespace mediation_wiring

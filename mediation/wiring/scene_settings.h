@@ -9,6 +9,7 @@
 #include "platform/content/content_reader.h"
 
 class AdsManager;
+class AnalyticsManager;
 class InternetChecker;
 class SDKManager;
 namespace KelvrinMediation {
@@ -20,7 +21,7 @@ namespace mediation_wiring {
 // The mediation layer's scene values that a tester may want to change
 // without a build: testing mode, the internet watcher's pace, the
 // connection probe, the ads manager's banners, MAX switch and loading
-// order, and the loading bar. They sit in the app's settings file
+// order, the loading bar, and whether level events carry a game mode. They sit in the app's settings file
 // (content/settings.json) beside the game's own, which the game reads; a
 // scenario's `setting NAME VALUE` overrides them by these names.
 // Left as they are, the values are the components' own, which a scene
@@ -55,6 +56,9 @@ struct SceneSettings {
   // second the start-up's status check waits for it). The splash lays the
   // bar out; the value is the bar's.
   bool use_loading_bar = true;
+  // Whether the analytics manager's level events carry the game mode as
+  // an outer level of nesting (this game has one mode, so it is off).
+  bool game_contains_different_modes = false;
 };
 
 // The settings' names, in the file's order.
@@ -77,5 +81,6 @@ void ApplySettings(const SceneSettings& settings, SDKManager& manager);
 void ApplySettings(const SceneSettings& settings, InternetChecker& checker);
 void ApplySettings(const SceneSettings& settings, AdsManager& ads);
 void ApplySettings(const SceneSettings& settings, KelvrinMediation::LoadingScript& loading);
+void ApplySettings(const SceneSettings& settings, AnalyticsManager& analytics);
 
 }  // namespace mediation_wiring

@@ -71,6 +71,10 @@ struct Case {
   std::string personalised;  // the ispersonlizd line's value
   std::string why;           // the why line, or the error event's text
   std::string set;           // the SetConsentParameters line's value
+  // What the start-up forwards: Adjust's "eea", and whether personalised
+  // adverts go as allowed (Firebase granted, Adjust "1").
+  std::string eea;
+  bool allowed;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -93,6 +97,11 @@ TEST_P(ConsentCommandTable, PrintsSlotsDecisionAndWhy) {
   expected_names.push_back("ispersonlizd");
   expected_names.push_back(c.why.starts_with("On OnShowForm : ") ? "error event" : "why");
   expected_names.push_back("SetConsentParameters");
+  for (const char* name :
+       {"forwarded", "Firebase analytics_storage", "Firebase ad_storage", "Firebase ad_user_data",
+        "Firebase ad_personalization", "Adjust google_dma eea", "Adjust google_dma ad_personalization",
+        "Adjust google_dma ad_user_data", "MAX SetHasUserConsent"})
+    expected_names.push_back(name);
   EXPECT_EQ(names, expected_names) << table;
 
   EXPECT_EQ(Field(table, "purposes"),
@@ -103,6 +112,16 @@ TEST_P(ConsentCommandTable, PrintsSlotsDecisionAndWhy) {
   EXPECT_EQ(Field(table, "ispersonlizd"), c.personalised);
   EXPECT_EQ(Field(table, c.why.starts_with("On OnShowForm : ") ? "error event" : "why"), c.why);
   EXPECT_EQ(Field(table, "SetConsentParameters"), c.set);
+  const std::string status = c.allowed ? "granted" : "denied";
+  for (const char* type : {"analytics_storage", "ad_storage", "ad_user_data", "ad_personalization"})
+    EXPECT_EQ(Field(table, std::string("Firebase ") + type), status) << type;
+  EXPECT_EQ(Field(table, "Adjust google_dma eea"), "\"" + c.eea + "\"");
+  const std::string allowed = c.allowed ? "\"1\"" : "\"0\"";
+  EXPECT_EQ(Field(table, "Adjust google_dma ad_personalization"), allowed);
+  EXPECT_EQ(Field(table, "Adjust google_dma ad_user_data"), allowed);
+  // MAX is told the user consented whatever the text: it reads the TCF keys
+  // the form stored.
+  EXPECT_EQ(Field(table, "MAX SetHasUserConsent"), "true");
   // A slot counts as consented exactly when it holds '1', and the padding
   // past a short text says so.
   for (size_t i = 0; i < mediation::kPurposeSlots; ++i) {
@@ -117,30 +136,36 @@ TEST_P(ConsentCommandTable, PrintsSlotsDecisionAndWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Purposes, ConsentCommandTable,
     ::testing::Values(
-        Case{"eleven_ones", Args("11111111111"), "11111111111", kNotGiven, "no", "'1'", kPersonalisedWhy, "0, '1'"},
+        Case{"eleven_ones", Args("11111111111"), "11111111111", kNotGiven, "no", "'1'", kPersonalisedWhy, "0, '1'",
+             "0", true},
         Case{"zeros_at_3_4_6_8_11", Args("11001010110"), "11001010110", kNotGiven, "no", "'0'",
-             "purpose 3 is '0'; purposes 1, 2, 7, 9 and 10 granted", "0, '0'"},
+             "purpose 3 is '0'; purposes 1, 2, 7, 9 and 10 granted", "0, '0'", "0", false},
         Case{"ten_starting_with_zero", Args("0111111111"), "01111111110", kNotGiven, "no",
              "undecided: keeps the earlier value",
              "purpose 1 is '0' in the first test and purpose 1 is '0' in the second: the earlier value is kept",
-             "0, the earlier value (NUL on a run's first parse)"},
-        Case{"four_ones", Args("1111"), "11110000000", kNotGiven, "no", "not updated", kFourError, "not called"},
+             "0, the earlier value (NUL on a run's first parse)", "0", false},
+        // Not handed over: the manager keeps its own 0 and NUL.
+        Case{"four_ones", Args("1111"), "11110000000", kNotGiven, "no", "not updated", kFourError, "not called", "0",
+             false},
         Case{"twelve_ones", Args("111111111111"), "11111111111", kNotGiven,
              "yes, \"11111111111\" stored and decided on; the rest are purposes this app does not use", "'1'",
-             kPersonalisedWhy, "0, '1'"},
+             kPersonalisedWhy, "0, '1'", "0", true},
         Case{"twelve_with_zeros", Args("110010101101", 1), "11001010110", "1",
              "yes, \"11001010110\" stored and decided on; the rest are purposes this app does not use", "'0'",
-             "purpose 3 is '0'; purposes 1, 2, 7, 9 and 10 granted", "1, '0'"},
+             "purpose 3 is '0'; purposes 1, 2, 7, 9 and 10 granted", "1, '0'", "1", false},
         Case{"empty", Args(""), "00000000000", kNotGiven, "no", "not decided", "no purpose text: nothing decided",
-             "not called"},
+             "not called", "0", false},
+        // The regulations apply and only non-personalised adverts are
+        // allowed: Adjust hears "eea" "1" with "0" and "0".
         Case{"gdpr_1_with_zeros", Args("11001010110", 1), "11001010110", "1", "no", "'0'",
-             "purpose 3 is '0'; purposes 1, 2, 7, 9 and 10 granted", "1, '0'"},
+             "purpose 3 is '0'; purposes 1, 2, 7, 9 and 10 granted", "1, '0'", "1", false},
         // Given as 0 is not the same line as not given.
-        Case{"gdpr_0_given", Args("11111111111", 0), "11111111111", "0", "no", "'1'", kPersonalisedWhy, "0, '1'"},
+        Case{"gdpr_0_given", Args("11111111111", 0), "11111111111", "0", "no", "'1'", kPersonalisedWhy, "0, '1'", "0",
+             true},
         // Any character but '1' is not consented, as in the app.
         Case{"other_characters", Args("1111112111x", -1), "1111112111x", "-1", "no", "undecided: keeps the earlier value",
              "purpose 7 is '2' in the first test and purpose 7 is '2' in the second: the earlier value is kept",
-             "-1, the earlier value (NUL on a run's first parse)"}),
+             "-1, the earlier value (NUL on a run's first parse)", "-1", false}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // The table prints DecideConsent's answer and nothing of its own: for texts
@@ -172,7 +197,7 @@ TEST(ConsentCommand, ShowsWhatTheHandlersDecisionGives) {
 // line.
 TEST(ConsentCommand, ControlBytesAreEscaped) {
   const std::string table = ConsentTable(Args(std::string("1\n\x1b\0", 4) + "1"));
-  EXPECT_EQ(Lines(table).size(), 17u) << table;
+  EXPECT_EQ(Lines(table).size(), 26u) << table;
   for (unsigned char ch : table) EXPECT_TRUE(ch == '\n' || ch >= 0x20) << "a raw control byte";
   EXPECT_EQ(Field(table, "purposes"), "\"1\\x0A\\x1B\\x001\" (5 characters)");
   EXPECT_EQ(Field(table, "slot 2"), "\\x0A not consented");
@@ -218,8 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"1", "-2147483649"}, "armory: consent GDPR_APPLIES '-2147483649'" + kNotNumber},
                       BadArgs{{"1", "1", "1"}, "armory: consent given an extra argument '1'" + kExpected},
                       BadArgs{{"1", "--verbose"}, "armory: consent takes no options, given '--verbose'" + kExpected},
-                      BadArgs{{"--help"}, "armory: consent takes no options, given '--help'" + kExpected},
-                      BadArgs{{"-h", "1"}, "armory: consent takes no options, given '-h'" + kExpected},
+                      BadArgs{{"--help=yes"}, "armory: consent takes no options, given '--help=yes'" + kExpected},
                       BadArgs{{kLong},
                               "armory: consent PURPOSES has 1001 characters; expected at most 1000 characters, one a "
                               "purpose, such as 11111111111"}));
@@ -335,6 +359,17 @@ TEST(ConsentCommandBinary, PrintsTheTableAndExits0OrSaysWhatWasExpectedAndExits2
   EXPECT_EQ(bad.code, 2);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err, "armory: consent GDPR_APPLIES 'maybe'" + kNotNumber + "\n");
+
+  // Its own help, wherever it is asked for after "consent".
+  for (const std::vector<std::string>& asked : {std::vector<std::string>{"consent", "--help"},
+                                                std::vector<std::string>{"consent", "-h", "1"},
+                                                std::vector<std::string>{"consent", "111", "1", "--help"}}) {
+    const RunResult own = RunBinary(asked, dir.Path());
+    EXPECT_EQ(own.code, 0) << asked.back();
+    EXPECT_EQ(own.out, headless::ConsentHelpText());
+    EXPECT_EQ(own.err, "");
+  }
+  EXPECT_THAT(headless::ConsentHelpText(), StartsWith("usage: armory consent PURPOSES [GDPR_APPLIES]\n"));
 
   const RunResult help = RunBinary({"--help"}, dir.Path());
   EXPECT_EQ(help.code, 0);

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "internet_check_interval, privacy_policy_link, testing_mode, internet_watch_interval, "
                    "ping_address, ping_time_out, good_ping_ms, simple_banner_size, simple_banner_fixed_position, "
                    "simple_banner_position, square_banner_fixed_position, square_banner_position, device_above_2gb, "
-                   "ads_loading_order, ad_request_time_out or use_loading_bar\n"},
+                   "ads_loading_order, ad_request_time_out, use_loading_bar or game_contains_different_modes\n"},
         BadSetting{"setting internet_popup_policy often\nlaunch",
                    "t.scn:1: setting \"internet_popup_policy\" must be a whole number from 0 to 2, not \"often\"; "
                    "expected setting NAME VALUE with a value the setting takes\n"},

@@ -1,6 +1,6 @@
 // Any text handed to the mediation file's reader gets settings or a
 // ContentError of one line, never a crash; and the line shows nothing of
-// the keys, units and token of the shipped file, however the text around
+// the keys, units and tokens of the shipped file, however the text around
 // them was mangled (the seeds are that file and near misses of it).
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +29,9 @@ std::vector<std::string> SecretPieces() {
   std::vector<std::string> pieces;
   for (const std::string& secret : secrets)
     for (size_t i = 0; i + 8 <= secret.size(); ++i) pieces.push_back(secret.substr(i, 8));
+  // Adjust's event tokens are shorter than a piece: each is one whole.
+  pieces.push_back(s.adjust.purchase_event);
+  for (const auto& event : s.adjust.events) pieces.push_back(event.token);
   return pieces;
 }
 

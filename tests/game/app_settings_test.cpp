@@ -20,7 +20,8 @@ constexpr const char* kAll = R"({"internet_popup_policy": 2, "internet_check_int
   "ping_address": "1.1.1.1", "ping_time_out": 2, "good_ping_ms": 80,
   "simple_banner_size": "Simple_320x50", "simple_banner_fixed_position": true, "simple_banner_position": [12.5, 1800],
   "square_banner_fixed_position": true, "square_banner_position": [-3, 40], "device_above_2gb": false,
-  "ads_loading_order": [5, 9, 5, -1], "ad_request_time_out": 0, "use_loading_bar": false})";
+  "ads_loading_order": [5, 9, 5, -1], "ad_request_time_out": 0, "use_loading_bar": false,
+  "game_contains_different_modes": true})";
 
 TEST(AppSettings, ReadsEverySetting) {
   const AppSettings s = AppSettings::Parse("s.json", kAll);
@@ -43,6 +44,7 @@ TEST(AppSettings, ReadsEverySetting) {
   EXPECT_EQ(s.mediation.ads_loading_order, (std::vector<int32_t>{5, 9, 5, -1}));
   EXPECT_EQ(s.mediation.ad_request_time_out, 0);
   EXPECT_FALSE(s.mediation.use_loading_bar);
+  EXPECT_TRUE(s.mediation.game_contains_different_modes);
 }
 
 // The shipped file keeps the values the app has always had, so a run with
@@ -72,8 +74,10 @@ TEST(AppSettings, TheShippedFileIsTheSourceTreesAndHoldsTheAppsValues) {
   EXPECT_TRUE(s.mediation.device_above_2gb);
   EXPECT_EQ(s.mediation.ads_loading_order, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(s.mediation.ad_request_time_out, 5);
-  // The splash's loading bar is used.
+  // The splash's loading bar is used; the game has one mode, so its level
+  // events carry none.
   EXPECT_TRUE(s.mediation.use_loading_bar);
+  EXPECT_FALSE(s.mediation.game_contains_different_modes);
 }
 
 struct BadFile {
@@ -118,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                 R"("internet_check_interval", "privacy_policy_link", "testing_mode", "internet_watch_interval", )"
                 R"("ping_address", "ping_time_out", "good_ping_ms", "simple_banner_size", "simple_banner_fixed_position", )"
                 R"("simple_banner_position", "square_banner_fixed_position", "square_banner_position", )"
-                R"("device_above_2gb", "ads_loading_order", "ad_request_time_out" and "use_loading_bar")"},
+                R"("device_above_2gb", "ads_loading_order", "ad_request_time_out", "use_loading_bar" and )"
+                R"("game_contains_different_modes")"},
         BadFile{"policy_out_of_range", With("internet_popup_policy", "3"),
                 R"(s.json: field "internet_popup_policy" must be a whole number from 0 to 2, not 3)"},
         BadFile{"interval_zero", With("internet_check_interval", "0"),
@@ -162,7 +167,7 @@ TEST(AppSettingsOverride, RefusesUnknownNamesAndWrongKindsInOneLine) {
        R"("privacy_policy_link", "testing_mode", "internet_watch_interval", "ping_address", "ping_time_out", )"
        R"("good_ping_ms", "simple_banner_size", "simple_banner_fixed_position", "simple_banner_position", )"
        R"("square_banner_fixed_position", "square_banner_position", "device_above_2gb", "ads_loading_order", )"
-       R"("ad_request_time_out" and "use_loading_bar")"},
+       R"("ad_request_time_out", "use_loading_bar" and "game_contains_different_modes")"},
       {"internet_popup_policy", "often",
        R"(setting "internet_popup_policy" must be a whole number from 0 to 2, not "often")"},
       {"internet_popup_policy", "1.5",

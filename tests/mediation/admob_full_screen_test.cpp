@@ -442,7 +442,7 @@ TEST(AdMobPaid, TheAppOpenPaidLineNamesTheCurrencyAndMicrosAndWithoutAnAnalytics
   phone.Drain();
   phone.world.Destroy(phone.analytics->Object());
   phone.Drain();
-  ASSERT_FALSE(AnalyticsManager::Instance);
+  ASSERT_FALSE(AnalyticsEvents::Current);
   ad->Pay({2750, "EUR", 2});
   phone.Drain();
   EXPECT_TRUE(phone.Logged("Ads Server CallBack : Admob AppOpen Received paid event. : EUR : 2750"));

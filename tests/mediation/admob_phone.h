@@ -12,7 +12,7 @@
 #include "mediation/ads/admob/admob_rewarded_video_script.h"
 #include "mediation/ads/admob/admob_sqaure_banner_script.h"
 #include "mediation/ads/ads_manager.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/thread_dispatcher.h"
 #include "mediation_phone.h"
 #include "support/fake_admob_sdk.h"
@@ -23,7 +23,7 @@ using device::AdMobFormat;
 
 // The analytics manager as the ad layer reports to it, writing each report
 // as one line: "error TEXT", "paid FORMAT UNIT [PLACEMENT] MICROS".
-class RecordingAnalytics : public AnalyticsManager {
+class RecordingAnalytics : public AnalyticsEvents {
  public:
   void SendErrorsEvent(const std::string& error) override { reports.push_back("error " + error); }
   void ConsentCallBack() override { reports.push_back("consent"); }
@@ -82,6 +82,8 @@ struct AdMobPhone : mediation_test::MediationPhone {
     ads = manager->adsManager.Get();
     engine::GameObject& root = *world.Find(mediation_wiring::kMediationRoot);
     analytics = &world.CreateObject("Analytics", &root).AddComponent<RecordingAnalytics>();
+    // The recorder takes the built analytics manager's place.
+    AnalyticsEvents::Current = analytics;
     admob = ads->AdmobManager.Get();
     appOpen = admob->appOpenScript.Get();
     banner = admob->bannerScript.Get();

@@ -16,7 +16,7 @@
 #include "mediation/ads/max/max_manager.h"
 #include "mediation/ads/max/max_rewarded_video_script.h"
 #include "mediation/ads/max/max_sqaure_banner_script.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/ads/ad_networks_start.h"
 #include "mediation/services/custom_ads_script.h"
 #include "mediation_phone.h"
@@ -66,7 +66,7 @@ struct AdsPhone : MediationPhone {
 
 // The analytics manager as the ad layer reports to it: the error events
 // kept, the paid impressions ignored.
-class RecordingAnalytics : public AnalyticsManager {
+class RecordingAnalytics : public AnalyticsEvents {
  public:
   void SendErrorsEvent(const std::string& error) override { errors.push_back(error); }
   void ConsentCallBack() override { ++consent_callbacks; }
@@ -118,6 +118,8 @@ struct NetworkPhone : AdsPhone {
     admob = ads->AdmobManager.Get();
     max = ads->maxAds.Get();
     analytics = &world.CreateObject("Analytics").AddComponent<RecordingAnalytics>();
+    // The recorder takes the built analytics manager's place.
+    AnalyticsEvents::Current = analytics;
     Frames(1);
   }
 

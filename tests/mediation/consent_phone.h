@@ -23,6 +23,8 @@ struct ConsentPhone : MediationPhone {
     ThreadDispatcher::Initialize(world);
     handler = manager->gDPRConsentHandler.Get();
     analytics = &world.CreateObject("Analytics").AddComponent<RecordingAnalytics>();
+    // The recorder takes the built analytics manager's place.
+    AnalyticsEvents::Current = analytics;
     UnsetConsent();
     Frames(1);
   }

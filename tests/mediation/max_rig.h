@@ -10,7 +10,7 @@
 #include "mediation/ads/max/max_rewarded_interstitial_script.h"
 #include "mediation/ads/max/max_rewarded_video_script.h"
 #include "mediation/ads/max/max_sqaure_banner_script.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/thread_dispatcher.h"
 #include "mediation_phone.h"
 #include "support/fake_max_sdk.h"
@@ -19,7 +19,7 @@
 namespace mediation_test {
 
 // The analytics manager as a list of what it was told, one line a report.
-class AnalyticsJournal : public AnalyticsManager {
+class AnalyticsJournal : public AnalyticsEvents {
  public:
   std::vector<std::string> lines;
 
@@ -77,6 +77,8 @@ struct MaxRig {
     ThreadDispatcher::Initialize(world);
     ads = phone.manager->adsManager.Get();
     analytics = &world.CreateObject("Analytics").AddComponent<AnalyticsJournal>();
+    // The recorder takes the built analytics manager's place.
+    AnalyticsEvents::Current = analytics;
     max = ads->maxAds.Get();
     banner = max->maxBannerScript.Get();
     square = max->maxSqaureBannerScript.Get();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -49,6 +50,17 @@ TEST(MediationSettings, TheShippedFileIsBuiltInAndGivesEveryAdapterItsUnit) {
   EXPECT_EQ(s.max.square_banner, "");
   EXPECT_EQ(s.max.rewarded_interstitial, "");
   EXPECT_EQ(s.adjust.app_token.size(), 12u);
+  // A token for every level event the facade sends, each its own.
+  EXPECT_TRUE(s.adjust.using_events);
+  std::vector<std::string> names, tokens = {s.adjust.app_token, s.adjust.purchase_event};
+  for (const MediationSettings::AdjustApp::Event& event : s.adjust.events) {
+    names.push_back(event.name);
+    tokens.push_back(event.token);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"level_1", "level_2", "level_3", "level_4", "level_5", "level_10",
+                                             "level_20", "level_30", "level_40", "level_50"}));
+  std::sort(tokens.begin(), tokens.end());
+  EXPECT_EQ(std::adjacent_find(tokens.begin(), tokens.end()), tokens.end()) << "two settings share a token";
   EXPECT_EQ(s.links.rate_us, "https://play.google.com/store/apps/details?id=com.example.armory");
   EXPECT_EQ(s.links.more_games, "https://play.google.com/store/apps/developer?id=Armory+Example");
   EXPECT_EQ(s.links.privacy_policy, "https://armory.example.com/privacy-policy");
@@ -92,6 +104,7 @@ TEST_P(MediationFileErrors, NameTheFieldAndWhatWasExpectedButNeverTheValue) {
 const std::string kAdMobUnit = R"(an AdMob ad unit ("ca-app-pub-", 16 digits, "/" and 10 digits))";
 const std::string kKey = R"(a MAX SDK key of 86 letters, digits, "_" and "-")";
 const std::string kToken = "an Adjust app token of 12 lower-case letters and digits";
+const std::string kEventToken = "an Adjust event token of 6 to 12 lower-case letters and digits";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MediationFileErrors,
@@ -144,7 +157,38 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"token_a_number", With("adjust.app_token", "123456789012"),
                 R"(m.json: field "adjust.app_token" must be )" + kToken + ", not a number"},
         BadFile{"adjust_unknown_field", With("adjust.environment", "\"sandbox\""),
-                R"(m.json: unknown field "adjust.environment"; the fields of "adjust" are "app_token")"},
+                R"(m.json: unknown field "adjust.environment"; the fields of "adjust" are "app_token", )"
+                R"("using_events", "purchase_event" and "events")"},
+        BadFile{"using_events_a_text", With("adjust.using_events", "\"yes\""),
+                R"(m.json: field "adjust.using_events" must be true or false, not a text of 3 characters)"},
+        BadFile{"purchase_event_missing", With("adjust.purchase_event", ""),
+                R"(m.json: field "adjust.purchase_event" is missing; it must be )" + kEventToken},
+        BadFile{"purchase_event_5_characters", With("adjust.purchase_event", "\"p4w9z\""),
+                R"(m.json: field "adjust.purchase_event" must be )" + kEventToken + ", not a text of 5 characters"},
+        BadFile{"events_an_object", With("adjust.events", R"({"level_1": "a3kq7m"})"),
+                R"(m.json: field "adjust.events" must be a list of events, each {"name": ..., "token": ...}, )"
+                R"(not an object)"},
+        BadFile{"an_event_a_text", With("adjust.events", R"(["level_1"])"),
+                R"(m.json: field "adjust.events[0]" must be an event {"name": ..., "token": ...}, not a text )"
+                R"(of 7 characters)"},
+        BadFile{"an_event_without_its_token", With("adjust.events", R"([{"name": "level_1"}])"),
+                R"(m.json: field "adjust.events[0].token" is missing; it must be )" + kEventToken},
+        BadFile{"an_event_token_upper_case", With("adjust.events", R"([{"name": "level_1", "token": "A3KQ7M"}])"),
+                R"(m.json: field "adjust.events[0].token" must be )" + kEventToken + ", not a text of 6 characters"},
+        BadFile{"an_event_token_13_characters",
+                With("adjust.events", R"([{"name": "level_1", "token": "a3kq7ma3kq7ma"}])"),
+                R"(m.json: field "adjust.events[0].token" must be )" + kEventToken + ", not a text of 13 characters"},
+        BadFile{"an_event_name_with_a_space", With("adjust.events", R"([{"name": "level 1", "token": "a3kq7m"}])"),
+                R"(m.json: field "adjust.events[0].name" must be an event name of 1 to 64 letters, digits and )"
+                R"("_", such as level_1, not a text of 7 characters)"},
+        BadFile{"an_event_field_unknown",
+                With("adjust.events", R"([{"name": "level_1", "token": "a3kq7m", "revenue": 1}])"),
+                R"(m.json: unknown field "adjust.events[0].revenue"; the fields of an event are "name" and )"
+                R"("token")"},
+        BadFile{"an_event_name_twice", With("adjust.events", R"([{"name": "level_1", "token": "a3kq7m"}, )"
+                                                             R"({"name": "level_1", "token": "b8tn2x"}])"),
+                R"(m.json: field "adjust.events[1].name" is the name of adjust.events[0] again; expected each )"
+                R"(event once, as only the first would be sent)"},
         // A value written where a field's name belongs: the name is not
         // shown, for it may be the key, a unit or the token.
         BadFile{"a_unit_as_a_field_name", With("admob.ca-app-pub-1533875514352642/8769825992", "1"),
@@ -152,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                 R"("banner", "square_banner", "interstitial", "splash_interstitial", "rewarded_video" and )"
                 R"("rewarded_interstitial")"},
         BadFile{"a_token_as_a_field_name", With("adjust.k7rv2m9qx4tz", "1"),
-                R"(m.json: unknown field of 12 characters (not shown); the fields of "adjust" are "app_token")"},
+                R"(m.json: unknown field of 12 characters (not shown); the fields of "adjust" are "app_token", )"
+                R"("using_events", "purchase_event" and "events")"},
         BadFile{"links_missing", With("links", ""), R"(m.json: field "links" is missing; it must be an object)"},
         BadFile{"link_without_scheme", With("links.rate_us", "\"play.google.com/store\""),
                 R"(m.json: field "links.rate_us" must be a link address with its scheme ("https://..."), )"
@@ -188,7 +233,8 @@ std::string Broke(const std::string& from, const std::string& to) {
 std::vector<std::string> Secrets() {
   const MediationSettings& s = MediationSettings::BuiltIn();
   std::vector<std::string> out = {s.max.sdk_key, s.max.banner, s.max.interstitial, s.max.rewarded_video,
-                                  s.adjust.app_token};
+                                  s.adjust.app_token, s.adjust.purchase_event};
+  for (const MediationSettings::AdjustApp::Event& event : s.adjust.events) out.push_back(event.token);
   for (const std::string& unit : {s.admob.app_open, s.admob.banner, s.admob.square_banner, s.admob.interstitial,
                                   s.admob.splash_interstitial, s.admob.rewarded_video, s.admob.rewarded_interstitial})
     out.push_back(unit.substr(std::string("ca-app-pub-").size()));

@@ -69,6 +69,8 @@ struct RemotePhone {
     adjust = &world.CreateObject("Adjust", &root).AddComponent<device::AdjustSettings>();
     manager->adjust = adjust;
     analytics = &world.CreateObject("Analytics").AddComponent<RecordingAnalytics>();
+    // The recorder takes the built analytics manager's place.
+    AnalyticsEvents::Current = analytics;
     engine::test::RunFrames(world, 1);
   }
 
@@ -398,7 +400,7 @@ TEST(RemoteValues, UnavailableDependenciesWithoutAnAnalyticsManagerOnlyStop) {
   RemotePhone phone;
   phone.world.Destroy(phone.analytics->Object());
   engine::test::RunFrames(phone.world, 1);
-  ASSERT_EQ(AnalyticsManager::Instance.Get(), nullptr);
+  ASSERT_EQ(AnalyticsEvents::Current.Get(), nullptr);
   phone.Firebase().SetDependencyAnswer(FirebaseDependencyStatus::UnavailableMissing);
   phone.Start();
   EXPECT_THAT(phone.Types("firebase_"), ElementsAre("firebase_check", "firebase_checked"));

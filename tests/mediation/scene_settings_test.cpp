@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mediation/ads/ads_manager.h"
+#include "mediation/analytics/analytics_manager.h"
 #include "mediation/services/internet_checker.h"
 #include "mediation/services/loading_script.h"
 #include "mediation/services/sdk_manager.h"
@@ -21,7 +22,8 @@ constexpr const char* kAll = R"({"internet_popup_policy": 2, "testing_mode": tru
   "ping_address": "1.1.1.1", "ping_time_out": 2, "good_ping_ms": 80,
   "simple_banner_size": "Simple_320x50", "simple_banner_fixed_position": true, "simple_banner_position": [12.5, 1800],
   "square_banner_fixed_position": true, "square_banner_position": [-3, 40], "device_above_2gb": false,
-  "ads_loading_order": [5, 9, 5, -1], "ad_request_time_out": 0, "use_loading_bar": false})";
+  "ads_loading_order": [5, 9, 5, -1], "ad_request_time_out": 0, "use_loading_bar": false,
+  "game_contains_different_modes": true})";
 
 SceneSettings ReadAll() {
   const content::Json json = content::Json::parse(kAll);
@@ -35,7 +37,7 @@ TEST(SceneSettings, NamesEverySettingOfTheMediationLayerInTheFilesOrder) {
                 "testing_mode", "internet_watch_interval", "ping_address", "ping_time_out", "good_ping_ms",
                 "simple_banner_size", "simple_banner_fixed_position", "simple_banner_position",
                 "square_banner_fixed_position", "square_banner_position", "device_above_2gb", "ads_loading_order",
-                "ad_request_time_out", "use_loading_bar"}));
+                "ad_request_time_out", "use_loading_bar", "game_contains_different_modes"}));
   EXPECT_TRUE(mediation_wiring::TakesText("ping_address"));
   EXPECT_TRUE(mediation_wiring::TakesText("simple_banner_size"));
   EXPECT_FALSE(mediation_wiring::TakesText("ping_time_out"));
@@ -97,6 +99,13 @@ TEST(SceneSettings, TheLoadingBarTakesWhetherItIsUsed) {
   bar.IsUsingLoading = true;
   mediation_wiring::ApplySettings(ReadAll(), bar);
   EXPECT_FALSE(bar.IsUsingLoading);
+}
+
+TEST(SceneSettings, TheAnalyticsManagerTakesWhetherLevelEventsCarryTheMode) {
+  engine::World world;
+  auto& analytics = world.CreateObject("Analytics").AddComponent<AnalyticsManager>();
+  mediation_wiring::ApplySettings(ReadAll(), analytics);
+  EXPECT_TRUE(analytics.GameContainsDifferentModes);
 }
 
 }  // namespace

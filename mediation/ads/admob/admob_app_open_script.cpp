@@ -3,7 +3,7 @@
 #include "mediation/ads/admob/admob_support.h"
 #include "mediation/ads/ads_manager.h"
 #include "mediation/ads/common/hand_over.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/failure_report.h"
 #include "mediation/common/print.h"
 #include "mediation/common/startup_flags.h"
@@ -102,7 +102,7 @@ void AdmobAppOpenScript::OnPaidEvent(const engine::Ref<AdmobAppOpenScript>& self
 void AdmobAppOpenScript::Paid(const device::AdMobAdValue& value) {
   Print::Message({std::string(Print::servercallback), "Admob AppOpen Received paid event.", value.currency_code,
                   Print::Text(value.value_micros)});
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->AppOpenAdmobEvent(value, ADID);
+  if (AnalyticsEvents* analytics = AnalyticsEvents::Current.Get()) analytics->AppOpenAdmobEvent(value, ADID);
 }
 
 void AdmobAppOpenScript::DisableAdsShowingBool() { lifecycle_.Release(); }

@@ -3,7 +3,7 @@
 #include "mediation/ads/admob/admob_support.h"
 #include "mediation/ads/ads_manager.h"
 #include "mediation/ads/common/hand_over.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/print.h"
 #include "mediation/common/startup_flags.h"
 #include "platform/engine/app_statics.h"
@@ -66,7 +66,7 @@ void AdmobBannerScript::Destroy() { admob::DestroyBanner(_bannerView, SimpleBann
 
 void AdmobBannerScript::OnPaidEvent(const engine::Ref<AdmobBannerScript>& self, const device::AdMobAdValue& value) {
   adapter_kit::HandOver(self, [value](AdmobBannerScript& adapter) {
-    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
+    if (AnalyticsEvents* analytics = AnalyticsEvents::Current.Get())
       analytics->BannerAdmobEvent(value, adapter.ADID);
   });
 }

@@ -3,7 +3,7 @@
 #include "mediation/ads/admob/admob_support.h"
 #include "mediation/ads/ads_manager.h"
 #include "mediation/ads/common/hand_over.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/print.h"
 #include "mediation/common/startup_flags.h"
 
@@ -69,7 +69,7 @@ void AdmobIntersititialScript::OnPaidEvent(const engine::Ref<AdmobIntersititialS
 }
 
 void AdmobIntersititialScript::Paid(const device::AdMobAdValue& value) {
-  AnalyticsManager* analytics = AnalyticsManager::Instance.Get();
+  AnalyticsEvents* analytics = AnalyticsEvents::Current.Get();
   if (!analytics) return;
   // The splash instance reports the same way: its advert carries the
   // placement the ads manager set for the start-up advert.

@@ -4,7 +4,7 @@
 #include "mediation/ads/ads_manager.h"
 #include "mediation/ads/common/hand_over.h"
 #include "mediation/ads/common/reward_grant.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/print.h"
 
 using adapter_kit::FullScreenLifecycle;
@@ -96,7 +96,7 @@ void AdmobRewardedInterstitialScript::OnPaidEvent(const engine::Ref<AdmobRewarde
 }
 
 void AdmobRewardedInterstitialScript::Paid(const device::AdMobAdValue& value) {
-  AnalyticsManager* analytics = AnalyticsManager::Instance.Get();
+  AnalyticsEvents* analytics = AnalyticsEvents::Current.Get();
   if (!analytics) return;
   AdsManager* ads = AdsManager::Current();
   analytics->RewardedInterstitialAdmobEvent(value, ADID, ads ? ads->RewardedIntersititialPlacement : std::string());

@@ -4,7 +4,7 @@
 #include "mediation/ads/ads_manager.h"
 #include "mediation/ads/common/hand_over.h"
 #include "mediation/ads/common/reward_grant.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/print.h"
 #include "mediation/common/startup_flags.h"
 
@@ -90,7 +90,7 @@ void AdmobRewardedVideoScript::OnPaidEvent(const engine::Ref<AdmobRewardedVideoS
 }
 
 void AdmobRewardedVideoScript::Paid(const device::AdMobAdValue& value) {
-  AnalyticsManager* analytics = AnalyticsManager::Instance.Get();
+  AnalyticsEvents* analytics = AnalyticsEvents::Current.Get();
   if (!analytics) return;
   AdsManager* ads = AdsManager::Current();
   analytics->RewardedAdmobEvent(value, ADID, ads ? ads->RewardedVideoPlacement : std::string());

@@ -3,7 +3,7 @@
 #include "mediation/ads/admob/admob_support.h"
 #include "mediation/ads/ads_manager.h"
 #include "mediation/ads/common/hand_over.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/print.h"
 #include "mediation/common/startup_flags.h"
 #include "platform/engine/app_statics.h"
@@ -67,7 +67,7 @@ void AdmobSqaureBannerScript::Detroy() { admob::DestroyBanner(sqaurebannerView, 
 void AdmobSqaureBannerScript::OnPaidEvent(const engine::Ref<AdmobSqaureBannerScript>& self,
                                           const device::AdMobAdValue& value) {
   adapter_kit::HandOver(self, [value](AdmobSqaureBannerScript& adapter) {
-    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
+    if (AnalyticsEvents* analytics = AnalyticsEvents::Current.Get())
       analytics->SqaureBannerAdmobEvent(value, adapter.ADID);
   });
 }

@@ -3,7 +3,7 @@
 #include "mediation/ads/ads_manager.h"
 #include "mediation/ads/common/hand_over.h"
 #include "mediation/ads/max/max_adapter_common.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/startup_flags.h"
 #include "mediation/common/print.h"
 #include "platform/engine/app_statics.h"
@@ -67,5 +67,5 @@ void MaxBannerScript::OnFailed(const std::string& /*ad_unit*/, const device::Max
 
 void MaxBannerScript::OnPaid(const std::string& /*ad_unit*/, const device::MaxAdInfo& info) {
   Print::Message({std::string(Print::servercallback), "MAX Banner revenue paid"});
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->BannerMaxEvent(info);
+  if (AnalyticsEvents* analytics = AnalyticsEvents::Current.Get()) analytics->BannerMaxEvent(info);
 }

@@ -3,7 +3,7 @@
 #include "mediation/ads/ads_manager.h"
 #include "mediation/ads/common/hand_over.h"
 #include "mediation/ads/max/max_adapter_common.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/print.h"
 #include "mediation/common/startup_flags.h"
 
@@ -56,7 +56,7 @@ void MaxIntersititialScript::OnDismissed(const std::string& /*ad_unit*/, const d
 
 void MaxIntersititialScript::OnRevenuePaid(const std::string& /*ad_unit*/, const device::MaxAdInfo& info) {
   Print::Message({std::string(Print::servercallback), "MAX Interstitial revenue paid"});
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) {
+  if (AnalyticsEvents* analytics = AnalyticsEvents::Current.Get()) {
     AdsManager* ads = AdsManager::Current();
     analytics->InterstitialMaxEvent(info, ads ? ads->InterstitialPlacement : std::string());
   }

@@ -4,7 +4,7 @@
 #include "mediation/ads/common/hand_over.h"
 #include "mediation/ads/common/reward_grant.h"
 #include "mediation/ads/max/max_adapter_common.h"
-#include "mediation/common/analytics_manager.h"
+#include "mediation/common/analytics_events.h"
 #include "mediation/common/print.h"
 #include "mediation/common/startup_flags.h"
 
@@ -74,7 +74,7 @@ void MaxRewardedVideoScript::OnAdFailedToDisplay(const std::string& /*ad_unit*/,
 
 void MaxRewardedVideoScript::OnPaid(const std::string& /*ad_unit*/, const device::MaxAdInfo& info) {
   Print::Message({std::string(Print::servercallback), "MAX Rewarded Video revenue paid"});
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) {
+  if (AnalyticsEvents* analytics = AnalyticsEvents::Current.Get()) {
     AdsManager* ads = AdsManager::Current();
     analytics->RewardedMaxEvent(info, ads ? ads->RewardedVideoPlacement : std::string());
   }

@@ -7,20 +7,19 @@
 #include "platform/device/max_sdk.h"
 #include "platform/engine/scene_object.h"
 
-// The analytics manager as the ad layer sees it: where caught failures and
-// paid impressions are reported. The ad layer reports only while an
-// `Instance` exists and drops the report otherwise, so every report below
-// is optional for it. What each report sends to which service belongs to
-// the analytics manager's own implementation, which fans them out to the
-// analytics services; a test puts a recorder in its place.
-class AnalyticsManager : public engine::Component {
+// The analytics manager as the floors below it see it: where caught
+// failures, paid impressions and the consent are reported. The analytics
+// manager itself (mediation/analytics/analytics_manager.h) sits above the
+// ad adapters, which must report to it without reaching up; so they talk
+// to this, and the manager sets `Current` when it becomes the instance.
+// While no manager exists `Current` is null and a report is dropped, so
+// every report below is optional for its caller. A test puts a recorder in
+// the manager's place by setting `Current` to it.
+class AnalyticsEvents : public engine::Component {
  public:
-  // The first to become active is the instance; a later one removes its
-  // own object.
-  void Awake() override;
-  void OnDestroy() override;
-
-  static engine::Ref<AnalyticsManager> Instance;
+  // The one the layer reports to: set by the analytics manager that
+  // becomes the instance, cleared when it goes and when the world does.
+  static engine::Ref<AnalyticsEvents> Current;
 
   // The consent to forward, as the consent step decided it.
   void SetConsentParameters(int32_t gdpr_region, char personalized_ads) {
