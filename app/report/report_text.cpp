@@ -95,11 +95,15 @@ Table Warnings(const Report& r) {
 Table Sides(const Report& r) {
   Table t;
   t.title = "Revenue as each side recorded it";
-  t.columns = {"side", "impressions", "revenue", "in the table"};
-  t.numeric = {false, true, true, false};
+  t.columns = {"side", "impressions", "revenue", "refused", "in the table"};
+  t.numeric = {false, true, true, true, false};
   for (const RevenueSide side : {RevenueSide::kNetworks, RevenueSide::kAppMetrica, RevenueSide::kAdjust}) {
     const Earned& e = r.side_totals[static_cast<size_t>(side)];
-    t.rows.push_back({RevenueSideName(side), Count(e.impressions), Money(e.revenue), side == r.revenue_side ? "yes" : ""});
+    // A network pays; only a service can turn a report down.
+    const std::string refused =
+        side == RevenueSide::kNetworks ? "-" : Count(r.refused_reports[static_cast<size_t>(side)]);
+    t.rows.push_back({RevenueSideName(side), Count(e.impressions), Money(e.revenue), refused,
+                      side == r.revenue_side ? "yes" : ""});
   }
   return t;
 }
@@ -161,8 +165,12 @@ std::string ReportText(const Report& report) {
       while (!text.empty() && text.back() == ' ') text.pop_back();
       out += text + '\n';
     };
+    // A last column of running text is ruled only as wide as its name.
     std::string rule;
-    for (size_t c = 0; c < widths.size(); ++c) rule += (c > 0 ? "  " : "") + std::string(widths[c], '-');
+    for (size_t c = 0; c < widths.size(); ++c) {
+      const bool running = c + 1 == widths.size() && !t.numeric[c];
+      rule += (c > 0 ? "  " : "") + std::string(running ? Columns(t.columns[c]) : widths[c], '-');
+    }
     write(lines.front());
     out += rule + '\n';
     for (size_t i = 1; i < lines.size(); ++i) {

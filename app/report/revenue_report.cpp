@@ -9,6 +9,7 @@
 
 #include "mediation/ads/ads_trace.h"
 #include "platform/device/ad_trace.h"
+#include "platform/device/analytics_trace.h"
 #include "platform/engine/trace.h"
 
 namespace armory::report {
@@ -18,10 +19,16 @@ namespace {
 namespace ad = device::trace::ad;
 namespace ad_field = device::trace::ad::field;
 
+namespace an = device::trace::analytics;
+namespace an_field = device::trace::analytics::field;
+
 // What AppMetrica and Adjust received, as their simulated services record
-// it: one event a revenue report, with the report's fields.
-constexpr std::string_view kAppMetricaRevenue = "appmetrica_revenue";
-constexpr std::string_view kAdjustRevenue = "adjust_revenue";
+// it: one event a revenue report, with the report's fields; a report the
+// service turned down is a service_refused of its revenue operation.
+constexpr std::string_view kAppMetricaRevenue = an::kAppMetricaRevenue;
+constexpr std::string_view kAdjustRevenue = an::kAdjustRevenue;
+constexpr std::string_view kAppMetricaRevenueCall = "ReportAdRevenue";
+constexpr std::string_view kAdjustRevenueCall = "TrackAdRevenue";
 // The scenario's reward callback: the game granted the reward.
 constexpr std::string_view kRewardGranted = "reward_granted";
 // The app's tagged log; its remote values' line holds AD_TIME.
@@ -204,6 +211,7 @@ std::vector<std::string_view> AppMetricaFormats(std::string_view ad_type) {
   if (ad_type == "MREC") return {ad::kSquareBanner};
   if (ad_type == "interstitial") return {ad::kInterstitial};
   if (ad_type == "rewarded") return {ad::kRewarded};
+  if (ad_type == "app_open") return {ad::kAppOpen};
   if (ad_type == "other") return {ad::kAppOpen, ad::kRewardedInterstitial};
   return {};
 }
@@ -296,6 +304,7 @@ struct ReportBuilder::State {
 
   std::array<std::deque<PaidImpression>, kRevenueSides> pending;  // by side; the networks' own is unused
   std::array<Earned, kRevenueSides> side_totals;
+  std::array<int64_t, kRevenueSides> refused_reports{};
   Buckets requests;
   std::array<std::map<std::string, Buckets, std::less<>>, kRevenueSides> revenue;
 
@@ -362,6 +371,7 @@ struct ReportBuilder::State {
   std::string PaidEvent(const TraceEvent& e);
   std::string ServiceRevenue(const TraceEvent& e, RevenueSide side);
   void Granted(const TraceEvent& e, size_t line);
+  void Refused(const TraceEvent& e);
   void Log(const TraceEvent& e, size_t line);
 };
 
@@ -482,15 +492,15 @@ std::string ReportBuilder::State::ServiceRevenue(const TraceEvent& e, RevenueSid
   Fields f(e, appmetrica ? "appmetrica_revenue {revenue, currency, [ad_type], [ad_network], [ad_unit_id], "
                            "[ad_placement_name]}"
                          : "adjust_revenue {source, revenue, currency, [network], [unit], [placement]}");
-  const double amount = f.Number("revenue");
-  const std::string_view currency = f.Text("currency");
+  const double amount = f.Number(an_field::kRevenue);
+  const std::string_view currency = f.Text(an_field::kCurrency);
   std::optional<std::string_view> network, placement, format_text;
   std::vector<std::string_view> formats;
   std::string_view fallback_network;
   if (appmetrica) {
-    const auto ad_network = f.OptionalText("ad_network");
-    const auto ad_type = f.OptionalText("ad_type");
-    placement = f.OptionalText("ad_placement_name");
+    const auto ad_network = f.OptionalText(an_field::kAdNetwork);
+    const auto ad_type = f.OptionalText(an_field::kAdType);
+    placement = f.OptionalText(an_field::kAdPlacementName);
     network = AppMetricaNetwork(ad_network);
     fallback_network = ad_network.value_or("");
     if (ad_type) {
@@ -498,10 +508,10 @@ std::string ReportBuilder::State::ServiceRevenue(const TraceEvent& e, RevenueSid
       format_text = formats.size() == 1 ? formats.front() : *ad_type;
     }
   } else {
-    const std::string_view source = f.Text("source");
-    const auto unit = f.OptionalText("unit");
-    f.OptionalText("network");
-    placement = f.OptionalText("placement");
+    const std::string_view source = f.Text(an_field::kSource);
+    const auto unit = f.OptionalText(an_field::kUnit);
+    f.OptionalText(an_field::kNetwork);
+    placement = f.OptionalText(an_field::kPlacement);
     network = AdjustNetwork(source);
     fallback_network = source;
     if (unit) {
@@ -539,6 +549,17 @@ std::string ReportBuilder::State::ServiceRevenue(const TraceEvent& e, RevenueSid
   Earn(side, Row(network.value_or(fallback_network), format_text.value_or("?"), placement.value_or("")), currency,
        amount);
   return {};
+}
+
+// A revenue report the service turned down: it received nothing.
+void ReportBuilder::State::Refused(const TraceEvent& e) {
+  const JsonValue* service = e.Find(an_field::kService);
+  const JsonValue* operation = e.Find(an_field::kOperation);
+  if (!service || !operation || !service->IsString() || !operation->IsString()) return;
+  if (service->text == an::kAppMetrica && operation->text == kAppMetricaRevenueCall)
+    ++refused_reports[static_cast<size_t>(RevenueSide::kAppMetrica)];
+  if (service->text == an::kAdjust && operation->text == kAdjustRevenueCall)
+    ++refused_reports[static_cast<size_t>(RevenueSide::kAdjust)];
 }
 
 void ReportBuilder::State::Log(const TraceEvent& e, size_t line) {
@@ -582,7 +603,9 @@ std::string ReportBuilder::Add(const TraceEvent& e, size_t line) {
   s.last_game_t = e.game_t;
   s.run_t = s.clock_offset + e.game_t;
   const std::string_view type = e.type;
-  if (!type.starts_with("ad_") && type != kRewardGranted && type != kLog && !type.ends_with("_revenue")) return {};
+  if (!type.starts_with("ad_") && type != kRewardGranted && type != kLog && !type.ends_with("_revenue") &&
+      type != an::kRefused)
+    return {};
   if (type == ads_trace::kAdRequest) return s.Request(e);
   if (type == ad::kPaid) return s.PaidEvent(e);
   if (type == ad::kLoad || type == ad::kLoaded || type == ad::kShow || type == ad::kShown || type == ad::kClosed ||
@@ -592,6 +615,7 @@ std::string ReportBuilder::Add(const TraceEvent& e, size_t line) {
   if (type == kAdjustRevenue) return s.ServiceRevenue(e, RevenueSide::kAdjust);
   if (type == kRewardGranted) s.Granted(e, line);
   if (type == kLog) s.Log(e, line);
+  if (type == an::kRefused) s.Refused(e);
   return {};
 }
 
@@ -607,6 +631,7 @@ Report ReportBuilder::Finish() {
     r.refused.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key), count});
   r.warnings = std::move(s.warnings);
   r.side_totals = s.side_totals;
+  r.refused_reports = s.refused_reports;
   r.all_requests = s.all_requests;
   r.ad_times = s.ad_times;
   // What the services received, when they did; else what the networks paid.

@@ -108,6 +108,8 @@ struct Report {
   std::vector<RefusedRow> refused;  // by rule, format, placement, network
   std::vector<Warning> warnings;    // in trace order
   std::array<Earned, kRevenueSides> side_totals;
+  // The services' revenue reports they turned down (service_refused).
+  std::array<int64_t, kRevenueSides> refused_reports{};
   RevenueSide revenue_side = RevenueSide::kNetworks;
   // Each AD_TIME the spacing was held to, in order, and where it came
   // from: "20 s, the app's default", "30 s, from --ad-time", "25 s, as the

@@ -194,24 +194,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "Impressions and revenue: what the networks paid (ad_paid); the trace has no revenue events of "
                  "AppMetrica or Adjust.",
                  {"max|rewarded|Unlock|1|0|0|1|0|1|0.003000 USD", "total|||1|0|0|1|0|1|0.003000 USD"},
-                 {"the networks (ad_paid)|1|0.003000 USD|yes", "AppMetrica (appmetrica_revenue)|0|-|",
-                  "Adjust (adjust_revenue)|0|-|"}},
-        // The rewarded video's report never reached AppMetrica (a refused
-        // call): the banner's report skips it, and the video earns nothing.
+                 {"the networks (ad_paid)|1|0.003000 USD|-|yes", "AppMetrica (appmetrica_revenue)|0|-|0|",
+                  "Adjust (adjust_revenue)|0|-|0|"}},
+        // AppMetrica turned the rewarded video's report down: the banner's
+        // report skips it, and the video earns nothing.
         SideCase{"AppMetricaEachReportAtThePlacementOfTheImpressionItMatches",
                  {Req(2, "interstitial", "Home", "shown", "admob"), Net(2, "ad_shown", "admob", "interstitial"),
                   Paid(2, "admob", "interstitial", "1234567"),
                   AppMetrica(2, "1.2345670461654663",
                              R"("ad_type":"interstitial","ad_network":"Admob_Native","ad_unit_id":"u1","ad_placement_name":"home")"),
                   Req(5, "rewarded", "Unlock", "shown", "max"), Net(5, "ad_shown", "max", "rewarded"),
-                  Paid(5, "max", "rewarded", "0.002"), Paid(6, "max", "banner", "0.001"),
+                  Paid(5, "max", "rewarded", "0.002"),
+                  L(5, "service_refused",
+                    R"("service":"AppMetrica","operation":"ReportAdRevenue","message":"AppMetrica is not available")"),
+                  Paid(6, "max", "banner", "0.001"),
                   AppMetrica(6, "0.001", R"("ad_type":"banner","ad_network":"AppLovin","ad_unit_id":"u3")")},
                  "Impressions and revenue: what AppMetrica received (appmetrica_revenue); the other sides are in the "
                  "last table.",
                  {"admob|interstitial|Home|1|0|0|1|0|1|1.234567 USD", "max|banner|-|0|0|0|0|0|1|0.001000 USD",
                   "max|rewarded|Unlock|1|0|0|1|0|0|-", "total|||2|0|0|2|0|2|1.235567 USD"},
-                 {"the networks (ad_paid)|3|1.237567 USD|", "AppMetrica (appmetrica_revenue)|2|1.235567 USD|yes",
-                  "Adjust (adjust_revenue)|0|-|"}},
+                 {"the networks (ad_paid)|3|1.237567 USD|-|", "AppMetrica (appmetrica_revenue)|2|1.235567 USD|1|yes",
+                  "Adjust (adjust_revenue)|0|-|0|"}},
         SideCase{"AdjustAdMobsReportsMatchByAmountMaxsUnitNamesTheFormat",
                  {Req(2, "rewarded", "Unlock", "shown", "admob"), Net(2, "ad_shown", "admob", "rewarded"),
                   Paid(2, "admob", "rewarded", "3000"), Adjust(2, "admob_sdk", "0.003"),
@@ -221,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "table.",
                  {"admob|rewarded|Unlock|1|0|0|1|0|1|0.003000 USD", "max|square_banner|-|0|0|0|0|0|1|0.001000 USD",
                   "total|||1|0|0|1|0|2|0.004000 USD"},
-                 {"the networks (ad_paid)|2|0.004000 USD|", "AppMetrica (appmetrica_revenue)|0|-|",
-                  "Adjust (adjust_revenue)|2|0.004000 USD|yes"}},
+                 {"the networks (ad_paid)|2|0.004000 USD|-|", "AppMetrica (appmetrica_revenue)|0|-|0|",
+                  "Adjust (adjust_revenue)|2|0.004000 USD|0|yes"}},
         // AppMetrica's placement is lower-cased; Adjust's is as the game
         // named it: the two rows show that they differ.
         SideCase{"AReportWithNoPaidImpressionBeforeItIsCountedAsItsOwnFieldsSay",
@@ -232,8 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "last table.",
                  {"max|rewarded|Unlock|0|0|0|0|0|0|-", "max|rewarded|unlock|0|0|0|0|0|1|0.004000 USD",
                   "total|||0|0|0|0|0|1|0.004000 USD"},
-                 {"the networks (ad_paid)|0|-|", "AppMetrica (appmetrica_revenue)|1|0.004000 USD|yes",
-                  "Adjust (adjust_revenue)|1|0.004000 USD|"}}),
+                 {"the networks (ad_paid)|0|-|-|", "AppMetrica (appmetrica_revenue)|1|0.004000 USD|0|yes",
+                  "Adjust (adjust_revenue)|1|0.004000 USD|0|"}}),
     [](const ::testing::TestParamInfo<SideCase>& info) { return std::string(info.param.name); });
 
 // ---- publisher policy warnings
