@@ -158,7 +158,7 @@ void SimGameAnalytics::NewDesignEvent(const std::string& event_id) {
     faults_.Refuse(kOperations[0], "GameAnalytics refused design event " + Q(event_id) +
                                        ": an id is 1 to 5 parts joined by ':', each 1 to 64 of A-Z a-z 0-9, "
                                        "blanks and - _ . ( ) ! ?");
-  events_.emplace_back(std::in_place_type<GADesignEvent>, event_id);
+  events_.emplace_back(GADesignEvent{event_id});
   world_.Trace(an::kGaEvent, {{af::kKind, an::kDesign}, {af::kEventId, event_id}});
 }
 
@@ -167,7 +167,7 @@ void SimGameAnalytics::NewProgressionEvent(device::GAProgressionStatus status, c
   if (!IsGAPart(progression))
     faults_.Refuse(kOperations[1], "GameAnalytics refused progression " + Q(progression) +
                                        ": a progression is 1 to 64 of A-Z a-z 0-9, blanks and - _ . ( ) ! ?");
-  events_.emplace_back(std::in_place_type<GAProgressionEvent>, status, progression);
+  events_.emplace_back(GAProgressionEvent{status, progression});
   world_.Trace(an::kGaEvent, {{af::kKind, an::kProgressionKind},
                               {af::kStatus, device::GAProgressionStatusName(status)},
                               {af::kProgression, progression}});
@@ -176,7 +176,7 @@ void SimGameAnalytics::NewProgressionEvent(device::GAProgressionStatus status, c
 void SimGameAnalytics::NewAdEvent(device::GAAdAction action, device::GAAdType type, const std::string& sdk_name,
                                   const std::string& placement) {
   Admit(kOperations[2]);
-  events_.emplace_back(std::in_place_type<GAAdEvent>, action, type, sdk_name, placement);
+  events_.emplace_back(GAAdEvent{action, type, sdk_name, placement});
   world_.Trace(an::kGaEvent, {{af::kKind, an::kAd},
                               {af::kAction, device::GAAdActionName(action)},
                               {af::kAdType, device::GAAdTypeName(type)},
@@ -189,7 +189,7 @@ void SimGameAnalytics::NewErrorEvent(device::GAErrorSeverity severity, const std
   if (message.size() > 8192)
     faults_.Refuse(kOperations[3], "GameAnalytics refused an error event of " + std::to_string(message.size()) +
                                        " characters: a message is at most 8192");
-  events_.emplace_back(std::in_place_type<GAErrorEvent>, severity, message);
+  events_.emplace_back(GAErrorEvent{severity, message});
   world_.Trace(an::kGaEvent, {{af::kKind, an::kErrorKind},
                               {af::kSeverity, device::GAErrorSeverityName(severity)},
                               {af::kMessage, message}});
