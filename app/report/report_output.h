@@ -10,9 +10,11 @@
 namespace armory::report {
 
 struct Table {
+  std::string name;  // one word: the page's id and class for it
   std::string title;
   std::vector<std::string> columns;
   std::vector<bool> numeric;  // right-aligned
+  bool running_last = false;  // the last column is sentences: unpadded, wrapped on the page
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> total;  // empty: no total line
   std::string empty;               // said in place of a table without rows

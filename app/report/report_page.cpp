@@ -128,15 +128,18 @@ std::string Chart(const Report& r) {
 }
 
 std::string TableHtml(const Table& t) {
-  std::string s = "<h2>" + Html(t.title) + "</h2>\n";
+  std::string s = "<h2 id=\"" + t.name + "\">" + Html(t.title) + "</h2>\n";
   if (t.rows.empty()) return s + "<p class=\"none\">" + Html(t.empty) + "</p>\n";
   auto cells = [&](const std::vector<std::string>& row, const char* tag) {
     std::string line = "<tr>";
-    for (size_t c = 0; c < row.size(); ++c)
-      line += std::string("<") + tag + (t.numeric[c] ? " class=\"n\"" : "") + ">" + Html(row[c]) + "</" + tag + ">";
+    for (size_t c = 0; c < row.size(); ++c) {
+      // A last column of sentences wraps, as a terminal's line would.
+      const char* kind = t.numeric[c] ? " class=\"n\"" : c + 1 == row.size() && t.running_last ? " class=\"text\"" : "";
+      line += std::string("<") + tag + kind + ">" + Html(row[c]) + "</" + tag + ">";
+    }
     return line + "</tr>\n";
   };
-  s += "<table>\n<thead>\n" + cells(t.columns, "th") + "</thead>\n<tbody>\n";
+  s += "<table class=\"" + t.name + "\">\n<thead>\n" + cells(t.columns, "th") + "</thead>\n<tbody>\n";
   for (const auto& row : t.rows) s += cells(row, "td");
   s += "</tbody>\n";
   if (!t.total.empty()) {
@@ -167,6 +170,8 @@ th, td { padding: 4px 12px; text-align: left; border-bottom: 1px solid #eef0f3; 
 th { background: #eef1f5; font-weight: 600; }
 td.n, th.n { text-align: right; font-variant-numeric: tabular-nums; }
 tr.total td { font-weight: 700; border-top: 2px solid #9ca3af; background: #f3f4f6; }
+td.text { white-space: normal; min-width: 24em; max-width: 60em; }
+table.warnings td:nth-child(3) { color: #b45309; font-weight: 600; }
 )css";
 
 }  // namespace

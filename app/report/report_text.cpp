@@ -42,6 +42,7 @@ size_t Columns(const std::string& text) {
 
 Table Adverts(const Report& r) {
   Table t;
+  t.name = "adverts";
   t.title = "Adverts by network, format and placement";
   t.columns = {"network", "format", "placement", "requests", "loads", "fills", "shows", "rewards", "impressions",
                "revenue"};
@@ -68,6 +69,7 @@ Table Adverts(const Report& r) {
 
 Table Refused(const Report& r) {
   Table t;
+  t.name = "refused";
   t.title = "Refused requests by rule";
   t.columns = {"rule", "format", "placement", "network", "requests"};
   t.numeric = {false, false, false, false, true};
@@ -83,9 +85,11 @@ Table Refused(const Report& r) {
 
 Table Warnings(const Report& r) {
   Table t;
+  t.name = "warnings";
   t.title = "Publisher policy warnings";
   t.columns = {"game_t", "line", "rule", "what"};
   t.numeric = {true, true, false, false};
+  t.running_last = true;
   t.empty = "None: no interstitials closer than AD_TIME, no advert over another, no reward granted twice.";
   for (const Warning& w : r.warnings)
     t.rows.push_back({Seconds(w.game_t), std::to_string(w.line), std::string(PolicyName(w.policy)), w.what});
@@ -94,6 +98,7 @@ Table Warnings(const Report& r) {
 
 Table Sides(const Report& r) {
   Table t;
+  t.name = "sides";
   t.title = "Revenue as each side recorded it";
   t.columns = {"side", "impressions", "revenue", "refused", "in the table"};
   t.numeric = {false, true, true, true, false};
@@ -165,10 +170,10 @@ std::string ReportText(const Report& report) {
       while (!text.empty() && text.back() == ' ') text.pop_back();
       out += text + '\n';
     };
-    // A last column of running text is ruled only as wide as its name.
+    // A last column of sentences is ruled only as wide as its name.
     std::string rule;
     for (size_t c = 0; c < widths.size(); ++c) {
-      const bool running = c + 1 == widths.size() && !t.numeric[c];
+      const bool running = c + 1 == widths.size() && t.running_last;
       rule += (c > 0 ? "  " : "") + std::string(running ? Columns(t.columns[c]) : widths[c], '-');
     }
     write(lines.front());

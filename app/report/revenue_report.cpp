@@ -138,7 +138,7 @@ class Buckets {
 // Reads the fields an event must have, collecting the first problem.
 class Fields {
  public:
-  Fields(const TraceEvent& event, std::string_view usage) : event_(event), usage_(usage) {}
+  Fields(const TraceEvent& event, std::string usage) : event_(event), usage_(std::move(usage)) {}
 
   std::string_view Text(std::string_view name) {
     const JsonValue* v = event_.Find(name);
@@ -177,11 +177,11 @@ class Fields {
 
  private:
   void Problem(std::string what) {
-    if (error_.empty()) error_ = std::move(what) + "; expected " + std::string(usage_);
+    if (error_.empty()) error_ = std::move(what) + "; expected " + usage_;
   }
 
   const TraceEvent& event_;
-  std::string_view usage_;
+  std::string usage_;
   std::string error_;
 };
 

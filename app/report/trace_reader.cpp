@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -320,7 +321,9 @@ class EventParser {
     event_.game_t = game_t->number;
     const JsonValue* frame = event_.Find("frame");
     if (!frame) return "an event without \"frame\"";
-    if (!frame->IsNumber() || frame->number < 0 || frame->number != static_cast<double>(static_cast<int64_t>(frame->number)))
+    // A whole number that a double holds exactly, as every frame count does.
+    if (!frame->IsNumber() || !(frame->number >= 0 && frame->number <= 9007199254740992.0) ||
+        frame->number != std::floor(frame->number))
       return "\"frame\" is " + std::string(frame->raw) + ", not a frame number";
     event_.frame = static_cast<int64_t>(frame->number);
     return {};

@@ -422,10 +422,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "{dir}/t.jsonl:1: not JSON: text after the object at column 83" + kLineExpected},
         BadCase{"ALineWithoutType", {"{dir}/t.jsonl"}, R"({"frame":1,"t":0.1,"game_t":0.1,"network":"max"})",
                 "{dir}/t.jsonl:1: an event without \"type\"" + kLineExpected},
+        BadCase{"AFrameThatIsNoFrameNumber", {"{dir}/t.jsonl"},
+                R"({"frame":1e30,"t":0.1,"game_t":0.1,"type":"step"})",
+                "{dir}/t.jsonl:1: \"frame\" is 1e30, not a frame number" + kLineExpected},
         BadCase{"AFieldTheReportReadsOfTheWrongKind", {"{dir}/t.jsonl", "--html", "{dir}/r.html"},
                 kGood + "\n" + L(2, "ad_paid", R"("network":"max","format":"banner","value":"0.1","currency":"USD")"),
                 "{dir}/t.jsonl:2: ad_paid's \"value\" is \"0.1\", not a number; expected ad_paid {network, format, "
                 "value, currency, ...}, value in micros for AdMob, in dollars for MAX"},
+        BadCase{"AnAdvertEventWithoutItsFormat", {"{dir}/t.jsonl"},
+                kGood + "\n" + L(2, "ad_shown", R"("network":"max")"),
+                "{dir}/t.jsonl:2: ad_shown without \"format\"; expected ad_shown {network, format, ...}"},
         BadCase{"AMissingFile", {"{dir}/none.jsonl"}, kGood,
                 "armory: report: cannot read the trace {dir}/none.jsonl (No such file or directory); expected a "
                 "trace that armory --trace FILE wrote"},
