@@ -455,6 +455,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"HtmlInAFolderThatIsNot", {"{dir}/t.jsonl", "--html", "{dir}/no/r.html"}, kGood,
                 "armory: report: --html {dir}/no/r.html: the folder {dir}/no does not exist; expected a path in an "
                 "existing folder"},
+        // /proc takes no new files, even from root.
+        BadCase{"APageThatCannotBeWritten", {"{dir}/t.jsonl", "--html", "/proc/report.html"}, kGood,
+                "armory: report: cannot write the page /proc/report.html (No such file or directory); expected a "
+                "file that can be created"},
         BadCase{"HtmlOverTheTraceItself", {"{dir}/t.jsonl", "--html", "{dir}/t.jsonl"}, kGood,
                 "armory: report: --html {dir}/t.jsonl is the trace itself; expected another file for the page, "
                 "such as --html report.html"}),
