@@ -3,7 +3,8 @@
 # needs (only those missing), then configures and builds one preset.
 # Usage: scripts/setup.sh [preset [target...]]
 #   preset  default, asan-ubsan, tsan or fuzz (default: default)
-#   target  what to build (default: everything the preset builds)
+#   target  what to build (default: everything the preset builds, with the
+#           packages the tests need as well)
 set -euo pipefail
 
 preset="${1:-default}"
@@ -28,6 +29,19 @@ packages=(g++ cmake ninja-build pkg-config ccache libsqlite3-dev nlohmann-json3-
 # runtimes come in a package of their own.
 if [ "$preset" = fuzz ]; then
   packages+=(clang-14 libclang-rt-14-dev)
+fi
+# What only the tests use: the revenue report's page is opened in headless
+# Chromium. ./run builds the app alone and needs none of it; a build of
+# everything, or of a test program, does.
+test_packages=(chromium)
+if [ "$preset" != fuzz ]; then
+  wants_tests=$((${#targets[@]} == 0))
+  for t in "${targets[@]}"; do
+    case "$t" in *test*) wants_tests=1 ;; esac
+  done
+  if ((wants_tests)); then
+    packages+=("${test_packages[@]}")
+  fi
 fi
 
 missing=()

@@ -70,6 +70,12 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     cl.error = std::move(consent.error);
     return cl;
   }
+  if (!args.empty() && args[0] == "report") {
+    report::ParsedReport parsed = report::ParseReportArgs({args.begin() + 1, args.end()});
+    cl.report = std::move(parsed.args);
+    cl.error = std::move(parsed.error);
+    return cl;
+  }
   std::vector<std::string_view> seen;
   auto once = [&](std::string_view name) {
     for (std::string_view s : seen)
@@ -98,6 +104,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       if (o.name == name) option = &o;
     if (!option && arg == "consent") {
       cl.error = Error("consent must be the first argument", kConsentUsage);
+      return cl;
+    }
+    if (!option && arg == "report") {
+      cl.error = Error("report must be the first argument", report::kReportUsage);
       return cl;
     }
     if (!option) {
@@ -156,6 +166,9 @@ std::string HelpText() {
          "       " +
          std::string(kConsentUsage) +
          "\n"
+         "       " +
+         std::string(report::kReportUsage) +
+         "\n"
          "\n" +
          std::string(kWindowNote) +
          "Opens the player window when there is a display (DISPLAY or\n"
@@ -191,10 +204,18 @@ std::string HelpText() {
          "Firebase, Adjust and MAX. armory consent --help says more; see also\n"
          "docs/consent.md.\n"
          "\n"
+         "armory report TRACE.jsonl starts nothing: it reads a trace that --trace\n"
+         "wrote and prints, per ad network, format and placement, the requests,\n"
+         "fills, shows, rewards, impressions and revenue, the requests refused by\n"
+         "rule, and the publisher policy warnings with their game time; --html FILE\n"
+         "also writes it as one page with a chart. armory report --help has the\n"
+         "rest; see docs/report.md.\n"
+         "\n"
          "Exit codes: 0 the scenario ran to its end, 1 an expectation failed or an\n"
          "until timed out, 2 a bad argument, file or scenario line, a trace that\n"
          "could not be written or a screenshot not taken. armory consent: 0 for every\n"
-         "text, 2 a bad argument.\n"
+         "text, 2 a bad argument. armory report: 0 the report was printed, 2 a bad\n"
+         "argument or trace line.\n"
          "See docs/scenarios.md for the scenario language.\n";
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/headless/consent_command.h"
 #include "app/headless/runner.h"
+#include "app/report/report_command.h"
 
 namespace armory::headless {
 
@@ -23,13 +24,15 @@ struct CommandLine {
   bool verbose = false;
   // `armory consent ...`: print the consent table instead of running.
   std::optional<ConsentArgs> consent;
+  // `armory report ...`: read a trace and print what the adverts earned.
+  std::optional<report::ReportArgs> report;
   // Empty when the arguments are good; otherwise one line for stderr.
   std::string error;
 };
 
 // The arguments after the program's name. Options take their value as the
 // next argument or after '=' (--trace=out.jsonl). A first argument
-// "consent" is the consent command, with arguments of its own.
+// "consent" or "report" is that command, with arguments of its own.
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
 
 std::string HelpText();

@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
   if (cl.consent) return RunConsentCommand(*cl.consent, std::cout);
+  if (cl.report) return armory::report::RunReportCommand(*cl.report, std::cout, std::cerr);
   // A scenario is a script for the simulated phone in virtual time; only the
   // app itself is played by hand.
   if (!cl.headless && cl.options.scenario_path.empty()) {
