@@ -5,9 +5,9 @@
 // reward of a rewarded request is recorded as `reward_granted` {text}; a
 // request made `for PATH` belongs to the object there, and a reward that
 // comes after that object is gone is dropped, as a screen's would be.
-#include <array>
 #include <charconv>
 
+#include "app/headless/ad_words.h"
 #include "app/headless/app_words.h"
 #include "mediation/ads/ads_manager.h"
 #include "mediation/services/custom_ads_script.h"
@@ -25,9 +25,6 @@ constexpr std::string_view kUsage =
     "request rewarded_interstitial TEXT [for PATH] | request banner TYPE [POSITION] [square_on_top|banner_on_top] | "
     "request app_open | request splash SESSION true|false";
 
-constexpr std::string_view kRewardGranted = "reward_granted";
-constexpr std::string_view kTextField = "text";
-
 StepPtr Action(ActionStep::Action action) { return std::make_unique<ActionStep>(std::move(action)); }
 
 // The facade and the ads manager of the running app; null, with the line
@@ -40,23 +37,6 @@ AdsManager* Manager(RunContext& run, int line) {
   return manager;
 }
 
-// The game's reward callback as the scenario plays it: it records the
-// reward, and belongs to the object at `owner_path` when one is given.
-engine::OwnedCallback RewardCallback(RunContext& run, int line, const std::string& text, const std::string& owner_path,
-                                     bool& ok) {
-  engine::World& world = run.World();
-  auto record = [&world, text] { world.Trace(kRewardGranted, {{kTextField, text}}); };
-  ok = true;
-  if (owner_path.empty()) return engine::OwnedCallback(record);
-  engine::GameObject* owner = world.Find(owner_path);
-  if (!owner) {
-    ok = false;
-    run.Fail(line, "no object at " + ShownInput(owner_path), "an existing path to own the reward", kBadInput);
-    return {};
-  }
-  return engine::OwnedCallback(*owner, record);
-}
-
 MaybeProblem ParseBool(const Word& word, bool& out) {
   if (word.text == "true" || word.text == "false") {
     out = word.text == "true";
@@ -64,20 +44,6 @@ MaybeProblem ParseBool(const Word& word, bool& out) {
   }
   return Problem{Quoted(word.text) + " is not true or false", std::string(kUsage)};
 }
-
-template <class Enum, size_t N>
-MaybeProblem ParseName(const Word& word, const std::array<std::string_view, N>& names, Enum& out) {
-  for (size_t i = 0; i < N; ++i)
-    if (word.text == names[i]) {
-      out = static_cast<Enum>(i);
-      return std::nullopt;
-    }
-  std::vector<std::string> known(names.begin(), names.end());
-  return Problem{Quoted(word.text) + " is not a name this takes", "one of " + OneOf(known)};
-}
-
-constexpr std::array<std::string_view, 4> kBannerTypes{"NONE", "SimpleBanner", "SqaureBanner", "Both"};
-constexpr std::array<std::string_view, 4> kBannerPositions{"TopCenter", "BottomCenter", "TopLeft", "TopRight"};
 
 MaybeProblem ParseInterstitial(const LineInput& in, StepPtr& out) {
   if (in.Values() < 2) return Problem{"no placement", "request interstitial PLACEMENT [admob] [untimed] [keep_timer]"};
@@ -116,9 +82,8 @@ MaybeProblem ParseRewarded(const LineInput& in, StepPtr& out, bool interstitial)
   out = Action([=](RunContext& run, const ActionStep& step) {
     AdsManager* manager = Manager(run, step.line);
     if (!manager) return kBadInput;
-    bool ok = false;
-    engine::OwnedCallback callback = RewardCallback(run, step.line, text, owner, ok);
-    if (!ok) return kBadInput;
+    engine::OwnedCallback callback;
+    if (!ad_words::RewardCallback(run, step.line, text, owner, callback)) return kBadInput;
     if (interstitial)
       manager->ShowRewardedInterstitial(text, std::move(callback));
     else
@@ -130,18 +95,18 @@ MaybeProblem ParseRewarded(const LineInput& in, StepPtr& out, bool interstitial)
 
 MaybeProblem ParseBanner(const LineInput& in, StepPtr& out) {
   if (in.Values() < 2 || in.Values() > 4) return Problem{"a banner type", "request banner TYPE [POSITION] [square_on_top|banner_on_top]"};
+  // By name or by the value the facade takes: `request banner 2 1`.
   BannerType type{};
-  if (MaybeProblem p = ParseName(in.Value(1), kBannerTypes, type)) return p;
+  if (MaybeProblem p = ad_words::Read(in.Value(1), type)) return p;
   BannerPosition position = BannerPosition::TopCenter;
   bool square_on_top = true;
   for (size_t i = 2; i < in.Values(); ++i) {
     const std::string& option = in.Value(i).text;
     if (option == "square_on_top" || option == "banner_on_top") {
       square_on_top = option == "square_on_top";
-    } else if (MaybeProblem p = ParseName(in.Value(i), kBannerPositions, position)) {
+    } else if (MaybeProblem p = ad_words::Read(in.Value(i), position)) {
       return Problem{Quoted(option) + " is not a position or an order",
-                     "one of " + OneOf({kBannerPositions.begin(), kBannerPositions.end()}) +
-                         ", or square_on_top or banner_on_top"};
+                     "one of " + ad_words::Accepted(position) + "; or square_on_top or banner_on_top"};
     }
   }
   out = Action([=](RunContext& run, const ActionStep& step) {

@@ -13,5 +13,6 @@ void AddSettingSteps(sim::scenario::ScenarioWords& words);     // setting
 void AddAdsSteps(sim::scenario::ScenarioWords& words);         // ads
 void AddAdRequestSteps(sim::scenario::ScenarioWords& words);   // request
 void AddServicesSteps(sim::scenario::ScenarioWords& words);     // services
+void AddFacadeSteps(sim::scenario::ScenarioWords& words);       // facade
 
 }  // namespace armory::headless

@@ -24,6 +24,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--scene", "NAME", &RunOptions::first_scene},
     {"--trace", "FILE", &RunOptions::trace_path},
     {"--data-dir", "DIR", &RunOptions::data_dir},
+    {"--remote-values", "FILE", &RunOptions::remote_values_path},
 };
 
 std::string Error(std::string_view what, std::string_view expected) {
@@ -188,6 +189,12 @@ std::string HelpText() {
          "                    ($XDG_DATA_HOME/armory or ~/.local/share/armory)\n"
          "                    and a headless run starts from an empty in-memory\n"
          "                    store; the headless demo always plays in memory\n"
+         "  --remote-values FILE\n"
+         "                    a JSON object of values the simulated Remote Config\n"
+         "                    server holds, such as {\"AdTime\": 30, \"Reviewbool\": true}:\n"
+         "                    the app's remote keys only, each of its kind; in the\n"
+         "                    window or headless (a scenario's firebase value steps\n"
+         "                    come after it)\n"
          "  --screenshot T:FILE.png\n"
          "                    save the screen (540x960) at game time T seconds;\n"
          "                    may be given more than once\n"

@@ -12,8 +12,8 @@
 namespace armory::headless {
 
 inline constexpr std::string_view kUsage =
-    "armory [--headless] [--scenario FILE] [--scene NAME] [--trace FILE] [--data-dir DIR] [--screenshot T:FILE.png]... "
-    "[--verbose] [-h|--help]";
+    "armory [--headless] [--scenario FILE] [--scene NAME] [--trace FILE] [--data-dir DIR] [--remote-values FILE] "
+    "[--screenshot T:FILE.png]... [--verbose] [-h|--help]";
 
 struct CommandLine {
   RunOptions options;

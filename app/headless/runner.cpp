@@ -471,6 +471,7 @@ int RunScenarioText(std::string_view name, std::string_view text, const RunOptio
   session_options.trace_path = options.trace_path;
   session_options.json_lines = options.json_lines;
   session_options.screenshots = options.screenshots;
+  session_options.remote_values_path = options.remote_values_path;
   if (!ScreenshotsPossible(options.screenshots, err) || !session.Open(session_options, err)) return kExitBadInput;
   Screenshots screenshots(session.Screenshots(), err);
 

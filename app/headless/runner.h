@@ -34,6 +34,9 @@ struct RunOptions {
   const AppDefinition* app = nullptr;
   // In the order given; several may fall in one frame.
   std::vector<Screenshot> screenshots;
+  // --remote-values: a JSON file of values for the simulated Remote Config
+  // server; a scenario's `firebase value` steps come after it.
+  std::string remote_values_path;
   // Where a long run says how far it has got (one line, rewritten with
   // \r): stderr when that is a terminal; null for none.
   std::ostream* progress = nullptr;

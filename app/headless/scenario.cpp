@@ -28,6 +28,7 @@ ScenarioWords MakeAppScenarioWords() {
   sim::AddNotificationSteps(words);
   sim::AddServiceSteps(words);
   AddServicesSteps(words);
+  AddFacadeSteps(words);
   // Messages list the steps in the order they came into the language, so a
   // reader of an old message finds it unchanged; newer words fit in by their
   // service.

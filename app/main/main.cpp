@@ -104,6 +104,7 @@ int PlayInWindow(const armory::headless::RunOptions& run) {
   options.default_data_dir = true;
   options.trace_path = run.trace_path;
   options.screenshots = run.screenshots;
+  options.remote_values_path = run.remote_values_path;
   if (!session.Open(options, std::cerr)) return armory::headless::kExitBadInput;
   WindowSession window(session);
   return desktop::RunPlayer(window, desktop::PlayerApp{ContentClipNames()}, desktop::PlayerOptions{}, std::cerr);

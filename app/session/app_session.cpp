@@ -93,6 +93,12 @@ AppSession::~AppSession() {
 }
 
 bool AppSession::Open(const SessionOptions& options, std::ostream& err) {
+  if (!options.remote_values_path.empty()) {
+    if (std::string problem = ReadRemoteValues(options.remote_values_path, remote_values_); !problem.empty()) {
+      err << problem << '\n';
+      return false;
+    }
+  }
   screenshots_ = options.screenshots;
   if (!desktop::PrepareScreenshots(screenshots_, err)) return false;
   json_ = options.json_lines;
@@ -131,6 +137,8 @@ engine::World& AppSession::StartWorld(engine::TraceSink* sink) {
   app_.register_scenes(*world_);
   world_->SetTraceSink(sink);
   platform_ = std::make_unique<sim::SimPlatform>(*world_);
+  // The server outlives the app: every launch of the session finds them.
+  for (const auto& [key, text] : remote_values_) platform_->Firebase().SetServerValue(key, text);
   ++launches_;
   return *world_;
 }

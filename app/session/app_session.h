@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session/remote_values_file.h"
 #include "app/session/trace_file.h"
 #include "platform/desktop/render/screenshots.h"
 #include "platform/engine/preferences.h"
@@ -42,6 +43,9 @@ struct SessionOptions {
   std::ostream* json_lines = nullptr;
   // In the order given; several may fall in one frame.
   std::vector<desktop::ScreenshotAt> screenshots;
+  // A JSON file of values for the simulated Remote Config server
+  // (ReadRemoteValues); empty: none, the server holds nothing.
+  std::string remote_values_path;
 };
 
 // One session of the app, shared by the player and the headless runner: the
@@ -56,8 +60,9 @@ class AppSession {
   AppSession(const AppSession&) = delete;
   AppSession& operator=(const AppSession&) = delete;
 
-  // Checks the screenshot list, opens the trace file and the store. False,
-  // after one line on `err`, when one of them cannot be used.
+  // Reads the remote values, checks the screenshot list, opens the trace
+  // file and the store. False, after one line on `err`, when one of them
+  // cannot be used; a bad values file is found before anything is opened.
   bool Open(const SessionOptions& options, std::ostream& err);
 
   const AppDefinition& App() const { return app_; }
@@ -75,7 +80,8 @@ class AppSession {
 
   // A new world on the session's store, the app's scenes registered, its
   // events going to `sink` (which outlives it), and a simulated phone of its
-  // own registered in it. The app is not launched yet.
+  // own registered in it, whose Remote Config server holds the session's
+  // remote values. The app is not launched yet.
   engine::World& StartWorld(engine::TraceSink* sink);
   // Gives the phone's services back, then ends the world (flushing what it
   // stored). Nothing when no world runs.
@@ -94,6 +100,7 @@ class AppSession {
   TraceFile json_file_;
   std::ostream* json_ = nullptr;
   std::vector<desktop::ScreenshotAt> screenshots_;
+  RemoteValues remote_values_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<sim::SimPlatform> platform_;
   int launches_ = 0;

@@ -65,12 +65,38 @@ void Attach(RewardEvent& callbacks, engine::OwnedCallback callback) {
   callbacks.AddListener(std::move(callback));
 }
 
-// The network's show call, guarded: the failure's text when it raised.
-template <class Show>
-std::optional<std::string> Raised(Show&& show) {
+// What the adapter's answer makes of a request handed to it.
+std::string_view OutcomeOf(adapter_kit::ShowAnswer answer) {
+  switch (answer) {
+    case adapter_kit::ShowAnswer::kHandedOver:
+      return trace::kShown;
+    case adapter_kit::ShowAnswer::kNotReady:
+      return trace::kNotReady;
+    case adapter_kit::ShowAnswer::kScreenBusy:
+      return trace::kAdapterBusy;
+    case adapter_kit::ShowAnswer::kExpired:
+      return trace::kExpired;
+    case adapter_kit::ShowAnswer::kRaised:
+      return trace::kFailed;
+  }
+  return trace::kNotReady;
+}
+
+// A request handed to an adapter: what became of it, and the failure's
+// text when the network's show call raised through the adapter.
+struct HandedOver {
+  std::string_view outcome;
   std::optional<std::string> failure;
-  engine::Guarded(std::forward<Show>(show), [&](std::string_view what) { failure = std::string(what); });
-  return failure;
+};
+
+// The adapter's show, guarded.
+template <class Show>
+HandedOver HandTo(Show&& show) {
+  HandedOver result;
+  adapter_kit::ShowAnswer answer = adapter_kit::ShowAnswer::kHandedOver;
+  engine::Guarded([&] { answer = show(); }, [&](std::string_view what) { result.failure = std::string(what); });
+  result.outcome = result.failure ? trace::kFailed : OutcomeOf(answer);
+  return result;
 }
 
 }  // namespace
@@ -259,14 +285,10 @@ void AdsManager::ShowIntersitial(const std::string& placement, InterstitialType 
   std::string_view outcome = trace::kNothingLoaded;
   if (!network.empty()) {
     const bool max = network == ad::kMax;
-    std::optional<std::string> failure = Raised([&] {
-      if (max)
-        maxAds->ShowInterstitial();
-      else
-        AdmobManager->ShowInterstitial();
-    });
-    outcome = failure ? trace::kFailed : trace::kShown;
-    if (failure) ShowFailed(kShowMediationAdError, *failure);
+    const HandedOver shown =
+        HandTo([&] { return max ? maxAds->ShowInterstitial() : AdmobManager->ShowInterstitial(); });
+    outcome = shown.outcome;
+    if (shown.failure) ShowFailed(kShowMediationAdError, *shown.failure);
   }
   // Whether or not anything showed: a request that passed the rules starts
   // the countdown again.
@@ -297,14 +319,10 @@ void AdsManager::ShowRewardedVideo(const std::string& Placement, engine::OwnedCa
   }
   Attach(RewardedVideoCallBack, std::move(RewardCallBack));
   const bool max = network == ad::kMax;
-  std::optional<std::string> failure = Raised([&] {
-    if (max)
-      maxAds->ShowRewardedAd();
-    else
-      AdmobManager->ShowRewardBasedVideo();
-  });
-  if (failure) ShowFailed(kShowRewardedVideoError, *failure);
-  TraceRequest(world, {ad::kRewarded, Placement, failure ? trace::kFailed : trace::kShown, network});
+  const HandedOver shown =
+      HandTo([&] { return max ? maxAds->ShowRewardedAd() : AdmobManager->ShowRewardBasedVideo(); });
+  if (shown.failure) ShowFailed(kShowRewardedVideoError, *shown.failure);
+  TraceRequest(world, {ad::kRewarded, Placement, shown.outcome, network});
 }
 
 void AdsManager::ShowRewardedInterstitial(const std::string& Placement, engine::OwnedCallback RewardCallBack) {
@@ -322,26 +340,26 @@ void AdsManager::ShowRewardedInterstitial(const std::string& Placement, engine::
     return;
   }
   Attach(RewardedIntersititialCallBack, std::move(RewardCallBack));
-  std::optional<std::string> failure = Raised([&] { AdmobManager->ShowRewardedInterstitial(); });
-  if (failure) ShowFailed(kShowRewardedInterstitialError, *failure);
-  TraceRequest(world,
-               {ad::kRewardedInterstitial, Placement, failure ? trace::kFailed : trace::kShown, ad::kAdMob});
+  const HandedOver shown = HandTo([&] { return AdmobManager->ShowRewardedInterstitial(); });
+  if (shown.failure) ShowFailed(kShowRewardedInterstitialError, *shown.failure);
+  TraceRequest(world, {ad::kRewardedInterstitial, Placement, shown.outcome, ad::kAdMob});
 }
 
-std::string_view AdsManager::TryShowAppOpen() {
+std::string_view AdsManager::TryShowAppOpen(bool& handed) {
+  handed = false;
   if (std::string_view refused = Refusal(true, true); !refused.empty()) return refused;
   // Whether the advert is too old to show is the adapter's to say.
   if (!IsAppOpenLoaded()) return trace::kNothingLoaded;
-  std::optional<std::string> failure = Raised([&] { AdmobManager->ShowOpenAd(); });
-  if (!failure) return trace::kShown;
-  ShowFailed(kShowMediationAdError, *failure);
-  return trace::kFailed;
+  handed = true;
+  const HandedOver shown = HandTo([&] { return AdmobManager->ShowOpenAd(); });
+  if (shown.failure) ShowFailed(kShowMediationAdError, *shown.failure);
+  return shown.outcome;
 }
 
 void AdsManager::ShowAppOpen() {
-  const std::string_view outcome = TryShowAppOpen();
-  const bool reached = outcome == trace::kShown || outcome == trace::kFailed;
-  TraceRequest(GetWorld(), {ad::kAppOpen, "", outcome, reached ? ad::kAdMob : std::string_view()});
+  bool handed = false;
+  const std::string_view outcome = TryShowAppOpen(handed);
+  TraceRequest(GetWorld(), {ad::kAppOpen, "", outcome, handed ? ad::kAdMob : std::string_view()});
 }
 
 void AdsManager::ShowSplashAd(int32_t sessionnumber, bool serverValue) {
@@ -357,16 +375,19 @@ void AdsManager::ShowSplashAd(int32_t sessionnumber, bool serverValue) {
     InterstitialPlacement = kSplashPlacement;
     note.placement = kSplashPlacement;
     note.advert = ad::kInterstitial;
+    note.network = ad::kAdMob;
     // Caught like every other show, so that the start-up still hears that
-    // its advert was dealt with.
-    std::optional<std::string> failure = Raised([&] { AdmobManager->ShowSplashInterstitial(); });
-    if (failure) ShowFailed(kShowMediationAdError, *failure);
-    note.outcome = failure ? trace::kFailed : trace::kShown;
+    // its advert was dealt with. No busy test here: the adapter makes its
+    // own.
+    const HandedOver shown = HandTo([&] { return AdmobManager->ShowSplashInterstitial(); });
+    if (shown.failure) ShowFailed(kShowMediationAdError, *shown.failure);
+    note.outcome = shown.outcome;
   } else if (IsAppOpenLoaded()) {
     note.advert = ad::kAppOpen;
-    note.outcome = TryShowAppOpen();
+    bool handed = false;
+    note.outcome = TryShowAppOpen(handed);
+    if (handed) note.network = ad::kAdMob;
   }
-  if (note.outcome == trace::kShown || note.outcome == trace::kFailed) note.network = ad::kAdMob;
   // Whatever happened above, the start-up may go on a second later.
   Invoke("SplashAdIsShown", 1.0f, [this] { SplashAdIsShown(); });
   TraceRequest(world, note);

@@ -104,8 +104,8 @@ class AdsManager : public engine::Component, public FullScreenFlag {
   // another advert has taken the screen by then).
   void ShowFailed(std::string_view prefix, std::string_view failure);
   // The app-open advert, as ShowAppOpen and the start-up advert ask for it:
-  // what became of the request.
-  std::string_view TryShowAppOpen();
+  // what became of the request; `handed` when it reached the adapter.
+  std::string_view TryShowAppOpen(bool& handed);
   void ShowBanner(bool status, BannerPosition adPosition);
   void HideBanner();
   void ShowSqaureBanner(bool status, BannerPosition adPosition);

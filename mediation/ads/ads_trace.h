@@ -11,6 +11,7 @@
 namespace ads_trace {
 
 // {format, placement, outcome, [network], [advert], [seconds_left]}
+// `network` is the one whose adapter the request was handed to.
 // `format` is the kind of request: the networks' format names for the
 // interstitial, rewarded video, rewarded interstitial and app-open
 // requests, kSplash for the start-up advert, whose `advert` then says which
@@ -29,11 +30,18 @@ inline constexpr std::string_view kAdvert = "advert";
 // The start-up advert's request (field format).
 inline constexpr std::string_view kSplash = "splash";
 
-// Outcomes: shown (with the network), nothing loaded, or the rule that
-// refused the request.
+// Outcomes: shown (with the network), nothing loaded, the rule that
+// refused the request, or the reason the network's adapter kept it back.
 inline constexpr std::string_view kShown = "shown";
 // Handed to the network, which raised instead of showing.
 inline constexpr std::string_view kFailed = "failed";
+// The adapter's own refusals, after the ads manager had passed the request:
+// the app-open advert past its four hours; another full-screen advert on
+// screen (the start-up advert does not wait for the screen, its adapter
+// does); no advert the adapter could show.
+inline constexpr std::string_view kExpired = "expired";
+inline constexpr std::string_view kAdapterBusy = "adapter busy";
+inline constexpr std::string_view kNotReady = "not ready";
 inline constexpr std::string_view kNothingLoaded = "nothing loaded";
 inline constexpr std::string_view kRemoved = "removed";
 inline constexpr std::string_view kReview = "review";

@@ -93,6 +93,24 @@ std::vector<std::pair<std::string, device::FirebaseDefault>> CustomAdsScript::Ad
   };
 }
 
+const std::vector<std::pair<std::string_view, CustomAdsScript::RemoteKind>>& CustomAdsScript::RemoteKeys() {
+  using enum RemoteKind;
+  static const std::vector<std::pair<std::string_view, RemoteKind>> keys = {
+      {kReviewbool, kBool},
+      {kShowVerbose, kBool},
+      {kStartAdTime, kDouble},
+      {kAdTime, kDouble},
+      {kDirectInGame, kBool},
+      {kAdsLoadingStrategy, kWholeNumber},
+      {kAdmobInterOnStart, kBool},
+      {kRewardedInterTimer, kDouble},
+      {kShowInternetDialogue, kBool},
+      {kVideoDialogue, kBool},
+      {kLimitedAd, kBool},
+  };
+  return keys;
+}
+
 void CustomAdsScript::GetServerValues() {
   // Without the remote values component there is no configuration to read;
   // reading one anyway would put every type's zero over the defaults.

@@ -60,6 +60,10 @@ class CustomAdsScript : public engine::Component {
   // ---- remote values
   // The eleven remote keys, in order, each with its field's current value.
   std::vector<std::pair<std::string, device::FirebaseDefault>> AddRemoteConfigDefaultValues() const;
+  // The same keys in the same order, each with the kind it is read as:
+  // what a file of values for the remote server is checked against.
+  enum class RemoteKind { kBool, kDouble, kWholeNumber };
+  static const std::vector<std::pair<std::string_view, RemoteKind>>& RemoteKeys();
   // Reads every key from Remote Config into its field and logs them.
   void GetServerValues();
   device::FirebaseConfigValue Get(std::string_view Key) const;

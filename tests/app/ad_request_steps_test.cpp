@@ -67,6 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "request banner Both\nrun 0.1\n"
                     "expect event ad_banner network=max format=banner action=show\n"
                     "expect event ad_banner network=max format=square_banner action=show\n"},
+        // The values the facade takes, as the game passes them: SqaureBanner
+        // at BottomCenter, and the banner hidden.
+        RequestCase{"a banner by the facade's values",
+                    "request banner 2 1\n"
+                    "expect event ad_banner network=max format=square_banner action=move position=BottomCenter within 0\n"
+                    "expect event ad_banner network=max format=square_banner action=show count == 1 within 0\n"
+                    "expect event ad_banner format=banner action=show count == 0 within 0\n"},
         // The start-up made the first request, at the launch.
         RequestCase{"no start-up advert at the first launch",
                     "request splash 1 true\n"
@@ -102,8 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"launch\nrequest interstitial Home later", "t.scn:2: unknown option 'later'; expected admob, "},
         BadRequest{"launch\nrequest rewarded_video Unlock by Gameplay",
                    "t.scn:2: unknown option 'by'; expected request rewarded_video TEXT [for PATH]\n"},
-        BadRequest{"launch\nrequest banner Square", "t.scn:2: 'Square' is not a name this takes; expected one of NONE, "},
-        BadRequest{"launch\nrequest banner Both Middle", "t.scn:2: 'Middle' is not a position or an order; expected "},
+        BadRequest{"launch\nrequest banner Square",
+                   "t.scn:2: 'Square' is not a banner type; expected one of NONE, SimpleBanner, SqaureBanner or Both, "
+                   "or 0 to 3\n"},
+        BadRequest{"launch\nrequest banner 4", "t.scn:2: '4' is not a banner type; expected one of NONE, "},
+        BadRequest{"launch\nrequest banner Both Middle",
+                   "t.scn:2: 'Middle' is not a position or an order; expected one of TopCenter, BottomCenter, TopLeft "
+                   "or TopRight, or 0 to 3; or square_on_top or banner_on_top\n"},
+        BadRequest{"launch\nrequest banner 1 -1", "t.scn:2: '-1' is not a position or an order; expected "},
         BadRequest{"launch\nrequest splash first true", "t.scn:2: 'first' is not a whole number; expected "},
         BadRequest{"launch\nrequest splash 2 yes", "t.scn:2: 'yes' is not true or false; expected "},
         BadRequest{"launch\nrequest rewarded_video Unlock for Nowhere", "t.scn:2: no object at Nowhere; expected an existing path to own the reward\n"},

@@ -61,18 +61,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "w.scn:1: unknown step '" + kSixtyA + kEllipsis + "'; expected " +
                      "one of device, pref, launch, relaunch, setting, run, until, tap, press, release, hold, shake, "
                      "network, pause, resume, quit, tree, expect, permission, java, slide, start, dialog, ping, admob, "
-                     "max, ad, ads, timescale, scroll, show, hide, request, firebase, consent, notify, service, services\n"},
+                     "max, ad, ads, timescale, scroll, show, hide, request, firebase, consent, notify, service, services, facade\n"},
         BadInput{"control bytes are escaped", {"b.scn", "\x1b[2J\x01\x7f\xff" "launch\n"}, {"--scenario", "b.scn"}, 2,
                  "b.scn:1: unknown step '\\x1B[2J\\x01\\x7F\\xFFlaunch'; expected one of device, pref, launch, "
                  "relaunch, setting, run, until, tap, press, release, hold, shake, network, pause, resume, quit, "
-                 "tree, expect, permission, java, slide, start, dialog, ping, admob, max, ad, ads, timescale, scroll, show, hide, request, firebase, consent, notify, service, services\n"},
+                 "tree, expect, permission, java, slide, start, dialog, ping, admob, max, ad, ads, timescale, scroll, show, hide, request, firebase, consent, notify, service, services, facade\n"},
         // Escapes count four characters each towards the sixty.
         BadInput{"a binary file", {"elf.scn", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0", 18)},
                  {"--scenario", "elf.scn"}, 2,
                  "elf.scn:1: unknown step '\\x7FELF\\x02\\x01\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
                  "\\x03" + kEllipsis + "'; expected one of device, pref, launch, relaunch, setting, run, until, tap, press, "
                  "release, hold, shake, network, pause, resume, quit, tree, expect, permission, java, slide, start, "
-                 "dialog, ping, admob, max, ad, ads, timescale, scroll, show, hide, request, firebase, consent, notify, service, services\n"},
+                 "dialog, ping, admob, max, ad, ads, timescale, scroll, show, hide, request, firebase, consent, notify, service, services, facade\n"},
         BadInput{"an argument with a terminal's escape", {}, {"--\x1b]0;title\x07"}, 2,
                  "armory: unknown argument '--\\x1B]0;title\\x07'; expected " + std::string(headless::kUsage) + "\n"},
         BadInput{"a long path", {}, {"--headless", "--trace", kLongName + "/t.jsonl"}, 2,

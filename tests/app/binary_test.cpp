@@ -194,16 +194,22 @@ INSTANTIATE_TEST_SUITE_P(
                            "MainScene, Startup, ads-test"},
                       Args{{"--scene"}, "armory: --scene without its NAME; expected --scene NAME"},
                       Args{{"--scene", "ads-test", "--scene", "Home"},
-                           "armory: --scene given twice; expected --scene NAME once"}));
+                           "armory: --scene given twice; expected --scene NAME once"},
+                      Args{{"--remote-values=r.json", "--headless"}, ""},
+                      Args{{"--remote-values"}, "armory: --remote-values without its FILE; expected --remote-values FILE"},
+                      Args{{"--remote-values", "a.json", "--remote-values", "b.json"},
+                           "armory: --remote-values given twice; expected --remote-values FILE once"}));
 
 TEST(AppCommandLine, FillsTheOptions) {
   const headless::CommandLine cl =
-      headless::ParseCommandLine({"--scenario", "s.scn", "--trace=t.jsonl", "--data-dir", "d", "--headless"});
+      headless::ParseCommandLine({"--scenario", "s.scn", "--trace=t.jsonl", "--data-dir", "d", "--headless",
+                                  "--remote-values", "r.json"});
   EXPECT_TRUE(cl.headless);
   EXPECT_FALSE(cl.help);
   EXPECT_EQ(cl.options.scenario_path, "s.scn");
   EXPECT_EQ(cl.options.trace_path, "t.jsonl");
   EXPECT_EQ(cl.options.data_dir, "d");
+  EXPECT_EQ(cl.options.remote_values_path, "r.json");
   EXPECT_EQ(cl.options.first_scene, "");
   EXPECT_EQ(headless::ParseCommandLine({"--scene", "ads-test"}).options.first_scene, "ads-test");
 }

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The steps are known to the step list that an unknown step names.
 TEST(AppDeviceSteps, AreListedWhenAStepIsUnknown) {
   const RunResult run = RunText("slider Canvas/Volume 1");
-  EXPECT_THAT(run.err, HasSubstr("expect, permission, java, slide, start, dialog, ping, admob, max, ad, ads, timescale, scroll, show, hide, request, firebase, consent, notify, service, services\n"));
+  EXPECT_THAT(run.err, HasSubstr("expect, permission, java, slide, start, dialog, ping, admob, max, ad, ads, timescale, scroll, show, hide, request, firebase, consent, notify, service, services, facade\n"));
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ TEST(AdMobAppOpen, AnAdvertIsShownUntilItIsFourHoursOldThenItStaysHeldUnshownAnd
     AdMobPhone phone;
     auto ad = HeldFor(phone, c.hours);
     const size_t first = phone.Logs().size();
-    phone.admob->ShowOpenAd();
+    EXPECT_EQ(phone.admob->ShowOpenAd(),
+              c.shown ? adapter_kit::ShowAnswer::kHandedOver : adapter_kit::ShowAnswer::kExpired);
     EXPECT_EQ(ad->Shows(), c.shown ? 1 : 0);
     EXPECT_EQ(AdsManager::IsAdShowing, c.shown);
     EXPECT_TRUE(phone.admob->IsAppOpenLoaded()) << "the ads manager still sees an advert";
@@ -46,7 +47,7 @@ TEST(AdMobAppOpen, AShowThatRaisesIsReportedAndTheFlagIsClearedASecondLaterAsAft
   AdMobPhone phone;
   auto ad = HeldFor(phone, 0);
   ad->ThrowOnShow("activity is finishing");
-  phone.admob->ShowOpenAd();
+  EXPECT_EQ(phone.admob->ShowOpenAd(), adapter_kit::ShowAnswer::kRaised);
   EXPECT_EQ(phone.analytics->Errors(), std::vector<std::string>{"Error On ShowOpenAd: activity is finishing"});
   EXPECT_TRUE(phone.Logged("Error In : Error On ShowOpenAd: activity is finishing"));
   EXPECT_TRUE(AdsManager::IsAdShowing);

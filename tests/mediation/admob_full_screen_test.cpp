@@ -16,23 +16,23 @@ struct FullScreen {
   const char* name;
   AdMobFormat format;
   std::function<void(AdMobPhone&)> load;
-  std::function<void(AdMobPhone&)> show;
+  std::function<adapter_kit::ShowAnswer(AdMobPhone&)> show;
   std::function<bool(AdMobPhone&)> loaded;
 };
 
 const std::vector<FullScreen>& FullScreens() {
   static const std::vector<FullScreen> all = {
       {"rewarded video", AdMobFormat::Rewarded, [](AdMobPhone& p) { p.admob->RequestRewardBasedVideo(); },
-       [](AdMobPhone& p) { p.admob->ShowRewardBasedVideo(); }, [](AdMobPhone& p) { return p.admob->IsVideoLoaded(); }},
+       [](AdMobPhone& p) { return p.admob->ShowRewardBasedVideo(); }, [](AdMobPhone& p) { return p.admob->IsVideoLoaded(); }},
       {"interstitial", AdMobFormat::Interstitial, [](AdMobPhone& p) { p.admob->RequestInterstitial(); },
-       [](AdMobPhone& p) { p.admob->ShowInterstitial(); },
+       [](AdMobPhone& p) { return p.admob->ShowInterstitial(); },
        [](AdMobPhone& p) { return p.admob->IsInterstitialLoaded(); }},
       {"rewarded interstitial", AdMobFormat::RewardedInterstitial,
        [](AdMobPhone& p) { p.admob->LoadRewardedInterstitial(); },
-       [](AdMobPhone& p) { p.admob->ShowRewardedInterstitial(); },
+       [](AdMobPhone& p) { return p.admob->ShowRewardedInterstitial(); },
        [](AdMobPhone& p) { return p.admob->IsRewardedInterstitialLoaded(); }},
       {"app-open", AdMobFormat::AppOpen, [](AdMobPhone& p) { p.admob->LoadOpenAd(); },
-       [](AdMobPhone& p) { p.admob->ShowOpenAd(); }, [](AdMobPhone& p) { return p.admob->IsAppOpenLoaded(); }},
+       [](AdMobPhone& p) { return p.admob->ShowOpenAd(); }, [](AdMobPhone& p) { return p.admob->IsAppOpenLoaded(); }},
   };
   return all;
 }
@@ -201,13 +201,20 @@ TEST(AdMobShow, AHeldAdvertIsShownOnceAndMarkedOnScreenAnotherRequestMeanwhileIs
     const char* format;
     std::string shown_line;
     std::string refused_line;  // empty: refused without a word
+    // The shown advert can no longer be shown; the app-open adapter asks
+    // only whether it is held and young, so the screen keeps it back.
+    adapter_kit::ShowAnswer refused;
   };
   const std::vector<Case> cases = {
-      {"rewarded video", "Ads Call : Admob Rewarded Video : True", "Ads Call : Admob Rewarded Video is not ready"},
-      {"interstitial", "Ads Call : Admob Intersitial : True", "Ads Call : Admob Intersitial is not ready"},
-      {"rewarded interstitial", "Ads Call : Admob rewarded interstitial : True", ""},
+      {"rewarded video", "Ads Call : Admob Rewarded Video : True", "Ads Call : Admob Rewarded Video is not ready",
+       adapter_kit::ShowAnswer::kNotReady},
+      {"interstitial", "Ads Call : Admob Intersitial : True", "Ads Call : Admob Intersitial is not ready",
+       adapter_kit::ShowAnswer::kNotReady},
+      {"rewarded interstitial", "Ads Call : Admob rewarded interstitial : True", "",
+       adapter_kit::ShowAnswer::kNotReady},
       {"app-open", "Ads Call : Admob AppOpen shown",
-       "Ads Call : Admob AppOpen not available : IsAdAvailable : True : isShowingAd : True"},
+       "Ads Call : Admob AppOpen not available : IsAdAvailable : True : isShowingAd : True",
+       adapter_kit::ShowAnswer::kScreenBusy},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
@@ -218,13 +225,13 @@ TEST(AdMobShow, AHeldAdvertIsShownOnceAndMarkedOnScreenAnotherRequestMeanwhileIs
     auto ad = phone.sdk.Fill(f.format);
     phone.Drain();
     size_t first = phone.Logs().size();
-    f.show(phone);
+    EXPECT_EQ(f.show(phone), adapter_kit::ShowAnswer::kHandedOver);
     EXPECT_EQ(ad->Shows(), 1);
     EXPECT_TRUE(AdsManager::IsAdShowing);
     EXPECT_EQ(phone.LogsFrom(first), std::vector<std::string>{c.shown_line});
 
     first = phone.Logs().size();
-    f.show(phone);
+    EXPECT_EQ(f.show(phone), c.refused);
     EXPECT_EQ(ad->Shows(), 1);
     EXPECT_EQ(phone.LogsFrom(first),
               c.refused_line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refused_line});
@@ -242,7 +249,7 @@ TEST(AdMobShow, AnAdvertTheNetworkWillNotShowIsNotReadyAndLeavesTheFlagAlone) {
     phone.Drain();
     ad->SetCanShow(false);
     EXPECT_FALSE(f.loaded(phone));
-    f.show(phone);
+    EXPECT_EQ(f.show(phone), adapter_kit::ShowAnswer::kNotReady);
     EXPECT_EQ(ad->Shows(), 0);
     EXPECT_FALSE(AdsManager::IsAdShowing);
   }

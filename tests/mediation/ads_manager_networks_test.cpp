@@ -404,6 +404,65 @@ TEST(AdsManagerNetworks, ASplashInterstitialThatRaisesIsCaughtAndTheStartUpStill
   EXPECT_FALSE(AdsManager::IsAdShowing);
 }
 
+// ---------------------------------------------------------------- what the adapters keep back
+
+// A request the manager's rules let through can still be kept back by the
+// network's adapter, on rules of its own: the trace names the adapter's
+// reason, and nothing comes on screen. A show the adapter caught raising
+// itself is "failed", as one that raised through it.
+TEST(AdsManagerNetworks, ARequestTheAdapterKeepsBackSaysWhyAndNothingComesOnScreen) {
+  const auto aged = [](NetworkPhone& p) { p.world.AdvanceRealTimeWithoutFrames(4 * 3600.0); };
+  const auto raising = [](NetworkPhone& p) {
+    p.platform.AdMob().QueueShow("app_open", sim::AdShowOutcome::Throw("activity gone"));
+  };
+  const auto another_up = [](NetworkPhone& p) {
+    p.LoadAdMob();
+    p.ads->ShowIntersitial("Up", InterstitialType::Admob, false, false);
+    p.Seconds(0.2);
+    ASSERT_TRUE(AdsManager::IsAdShowing);
+  };
+  const auto app_open = [](AdsManager& a) { a.ShowAppOpen(); };
+  const auto splash_app_open = [](AdsManager& a) { a.ShowSplashAd(2, false); };
+  const auto splash_interstitial = [](AdsManager& a) { a.ShowSplashAd(2, true); };
+  struct Case {
+    const char* what;
+    std::function<void(NetworkPhone&)> before;
+    std::function<void(AdsManager&)> request;
+    const char* outcome;
+    const char* error;  // the error event sent, if any
+  };
+  const Case cases[] = {
+      {"an app-open advert just under four hours old",
+       [](NetworkPhone& p) { p.world.AdvanceRealTimeWithoutFrames(3.99 * 3600.0); }, app_open,
+       "app_open : shown / admob", nullptr},
+      {"an app-open advert four hours old", aged, app_open, "app_open : expired / admob", nullptr},
+      {"the start-up's app-open advert four hours old", aged, splash_app_open, "splash : expired / admob", nullptr},
+      {"an app-open advert whose show raises", raising, app_open, "app_open : failed / admob",
+       "Error On ShowOpenAd: activity gone"},
+      {"the start-up's app-open advert whose show raises", raising, splash_app_open, "splash : failed / admob",
+       "Error On ShowOpenAd: activity gone"},
+      {"the start-up's splash interstitial while another advert is up", another_up, splash_interstitial,
+       "splash AdmobSplashIntersitial: adapter busy / admob", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetworkPhone phone;
+    phone.Start(AdNetworks::AdMob);
+    ASSERT_TRUE(phone.ads->IsAppOpenLoaded());
+    c.before(phone);
+    phone.trace.Clear();
+    c.request(*phone.ads);
+    phone.Seconds(1.5);
+    EXPECT_THAT(phone.Requests(), ElementsAre(c.outcome));
+    const bool shown = std::string_view(c.outcome).find(": shown") != std::string_view::npos;
+    EXPECT_EQ(phone.NetworkEvents("ad_shown").size(), shown ? 1u : 0u);
+    if (c.error)
+      EXPECT_THAT(phone.analytics->errors, ElementsAre(c.error));
+    else
+      EXPECT_THAT(phone.analytics->errors, IsEmpty());
+  }
+}
+
 // ---------------------------------------------------------------- rewarded interstitial
 
 TEST(AdsManagerNetworks, ARewardedInterstitialRewardsThroughItsOwnCallback) {

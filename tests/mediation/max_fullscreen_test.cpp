@@ -25,7 +25,7 @@ struct FullScreen {
   std::string unit;
   std::string load_call;
   void (MaxManager::*load)();
-  void (MaxManager::*show)();
+  adapter_kit::ShowAnswer (MaxManager::*show)();
   std::function<int32_t(const MaxRig&)> retry_counter;
 };
 

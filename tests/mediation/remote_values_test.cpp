@@ -193,6 +193,25 @@ TEST(RemoteValues, TheDefaultsAreTheElevenKeysInOrderWithTheFieldsCurrentValues)
   }
 }
 
+// A values file is checked against the kinds; they must be the defaults'.
+TEST(RemoteValues, TheKeysKindsAreTheDefaultsOwnInTheSameOrder) {
+  RemotePhone phone;
+  const auto defaults = phone.facade->AddRemoteConfigDefaultValues();
+  const auto& keys = CustomAdsScript::RemoteKeys();
+  ASSERT_EQ(keys.size(), defaults.size());
+  using Kind = CustomAdsScript::RemoteKind;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(defaults[i].first);
+    EXPECT_EQ(keys[i].first, defaults[i].first);
+    const device::FirebaseDefault& d = defaults[i].second;
+    ASSERT_FALSE(std::holds_alternative<std::string>(d)) << "no key is read as text";
+    const Kind of_default = std::holds_alternative<bool>(d)     ? Kind::kBool
+                            : std::holds_alternative<double>(d) ? Kind::kDouble
+                                                                : Kind::kWholeNumber;
+    EXPECT_EQ(keys[i].second, of_default);
+  }
+}
+
 TEST(RemoteValues, ValuesFromTheServerFillEveryFieldAndTheLogSaysEachStep) {
   RemotePhone phone;
   sim::SimFirebase& fb = phone.Firebase();

@@ -51,23 +51,30 @@ bool AdmobAppOpenScript::IsAdAvailable() const {
   return request_appOpenAd && (GetWorld().UtcNow() - loadTime) / 3600.0 < kMaxAgeHours;
 }
 
-void AdmobAppOpenScript::Show() {
+adapter_kit::ShowAnswer AdmobAppOpenScript::Show() {
   const bool available = IsAdAvailable();
   const bool showing = AdsManager::IsAdShowing;
-  lifecycle_.Show(available, {std::string(Print::adcall), "Admob AppOpen shown"},
-                  {std::string(Print::adcall), "Admob AppOpen not available", "IsAdAvailable", Print::Text(available),
-                   "isShowingAd", Print::Text(showing)},
-                  [this] {
-                    engine::Guarded([&] { request_appOpenAd->Show(); },
-                                    [&](std::string_view failure) {
-                                      mediation::ReportFailure(GetWorld(),
-                                                               "Error On ShowOpenAd: " + std::string(failure));
-                                      // No advert came up, so none will report its end:
-                                      // the flag is cleared as after a reported failed
-                                      // display.
-                                      lifecycle_.ReleaseLater();
-                                    });
-                  });
+  bool raised = false;
+  const adapter_kit::ShowAnswer answer =
+      lifecycle_.Show(available, {std::string(Print::adcall), "Admob AppOpen shown"},
+                      {std::string(Print::adcall), "Admob AppOpen not available", "IsAdAvailable",
+                       Print::Text(available), "isShowingAd", Print::Text(showing)},
+                      [this, &raised] {
+                        engine::Guarded([&] { request_appOpenAd->Show(); },
+                                        [&](std::string_view failure) {
+                                          raised = true;
+                                          mediation::ReportFailure(GetWorld(),
+                                                                   "Error On ShowOpenAd: " + std::string(failure));
+                                          // No advert came up, so none will report its end:
+                                          // the flag is cleared as after a reported failed
+                                          // display.
+                                          lifecycle_.ReleaseLater();
+                                        });
+                      });
+  if (raised) return adapter_kit::ShowAnswer::kRaised;
+  // Held, but not available: too old to show.
+  if (answer == adapter_kit::ShowAnswer::kNotReady && request_appOpenAd) return adapter_kit::ShowAnswer::kExpired;
+  return answer;
 }
 
 void AdmobAppOpenScript::OnClosedEvent(const engine::Ref<AdmobAppOpenScript>& self) {

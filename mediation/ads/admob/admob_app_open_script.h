@@ -26,8 +26,9 @@ class AdmobAppOpenScript : public engine::Component {
   void Load();
   // Shows an available advert while no other is on screen. A failure the
   // SDK raises is reported here, and the on-screen flag cleared a second
-  // later, as a failed display reported by the network would.
-  void Show();
+  // later, as a failed display reported by the network would. The answer
+  // says which: a held advert that is not available is past its four hours.
+  adapter_kit::ShowAnswer Show();
   // An advert is held, however old.
   bool IsLoaded() const { return request_appOpenAd != nullptr; }
   // An advert is held and younger than four hours.

@@ -36,11 +36,13 @@ void AdmobIntersititialScript::Loaded(std::shared_ptr<device::AdMobFullScreenAd>
                                          : admob::LoadFailedLine("Admob Interstitial Low Failed To Load", error));
 }
 
-void AdmobIntersititialScript::Show() {
-  if (AdsManager::InReviewMode() || admob::LowMemory(GetWorld()) || !interstitial) return;
+adapter_kit::ShowAnswer AdmobIntersititialScript::Show() {
+  if (AdsManager::InReviewMode() || admob::LowMemory(GetWorld()) || !interstitial)
+    return adapter_kit::ShowAnswer::kNotReady;
   const bool can_show = interstitial->CanShowAd();
-  lifecycle_.Show(can_show, {std::string(Print::adcall), "Admob Intersitial", Print::Text(can_show)},
-                  {std::string(Print::adcall), "Admob Intersitial is not ready"}, [this] { interstitial->Show(); });
+  return lifecycle_.Show(can_show, {std::string(Print::adcall), "Admob Intersitial", Print::Text(can_show)},
+                         {std::string(Print::adcall), "Admob Intersitial is not ready"},
+                         [this] { interstitial->Show(); });
 }
 
 bool AdmobIntersititialScript::IsLoaded() const { return interstitial && interstitial->CanShowAd(); }

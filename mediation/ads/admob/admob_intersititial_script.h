@@ -26,9 +26,11 @@ class AdmobIntersititialScript : public engine::Component {
   // Asks for a new advert once AdMob has started; the held one is destroyed.
   void Load();
   // Refused in review mode, on a device of 1024 MB or less and with no
-  // advert. A failure raised by the SDK reaches the caller (the ads manager
-  // catches it).
-  void Show();
+  // advert (the ads manager tests the first two before it asks); a held
+  // advert that cannot be shown, or another on screen, is "not ready". A
+  // failure raised by the SDK reaches the caller (the ads manager catches
+  // it).
+  adapter_kit::ShowAnswer Show();
   bool IsLoaded() const;
 
   // ---- network events: any thread, possibly after the adapter has gone.

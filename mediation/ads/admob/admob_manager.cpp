@@ -57,8 +57,9 @@ void AdMobManager::SetAdIDs() {
   if (auto* a = rewardedInterstitialScript.Get()) a->ADID = TestAdUnits.rewarded_interstitial;
 }
 
-void AdMobManager::ShowSplashInterstitial() {
-  if (auto* a = splashInterstitialScript.Get()) a->Show();
+adapter_kit::ShowAnswer AdMobManager::ShowSplashInterstitial() {
+  auto* a = splashInterstitialScript.Get();
+  return a ? a->Show() : adapter_kit::ShowAnswer::kNotReady;
 }
 
 bool AdMobManager::IsSplashInterstitialLoaded() const {
@@ -70,8 +71,9 @@ void AdMobManager::LoadOpenAd() {
   if (auto* a = appOpenScript.Get()) a->Load();
 }
 
-void AdMobManager::ShowOpenAd() {
-  if (auto* a = appOpenScript.Get()) a->Show();
+adapter_kit::ShowAnswer AdMobManager::ShowOpenAd() {
+  auto* a = appOpenScript.Get();
+  return a ? a->Show() : adapter_kit::ShowAnswer::kNotReady;
 }
 
 bool AdMobManager::IsAppOpenLoaded() const {
@@ -127,8 +129,9 @@ void AdMobManager::RequestInterstitial() {
   if (auto* a = intersititialScript.Get()) a->Load();
 }
 
-void AdMobManager::ShowInterstitial() {
-  if (auto* a = intersititialScript.Get()) a->Show();
+adapter_kit::ShowAnswer AdMobManager::ShowInterstitial() {
+  auto* a = intersititialScript.Get();
+  return a ? a->Show() : adapter_kit::ShowAnswer::kNotReady;
 }
 
 bool AdMobManager::IsInterstitialLoaded() const {
@@ -145,8 +148,9 @@ void AdMobManager::RequestRewardBasedVideo() {
   if (auto* a = rewardedVideoScript.Get()) a->Load();
 }
 
-void AdMobManager::ShowRewardBasedVideo() {
-  if (auto* a = rewardedVideoScript.Get()) a->Show();
+adapter_kit::ShowAnswer AdMobManager::ShowRewardBasedVideo() {
+  auto* a = rewardedVideoScript.Get();
+  return a ? a->Show() : adapter_kit::ShowAnswer::kNotReady;
 }
 
 bool AdMobManager::IsVideoLoaded() const {
@@ -163,8 +167,9 @@ void AdMobManager::LoadRewardedInterstitial() {
   if (auto* a = rewardedInterstitialScript.Get()) a->Load();
 }
 
-void AdMobManager::ShowRewardedInterstitial() {
-  if (auto* a = rewardedInterstitialScript.Get()) a->Show();
+adapter_kit::ShowAnswer AdMobManager::ShowRewardedInterstitial() {
+  auto* a = rewardedInterstitialScript.Get();
+  return a ? a->Show() : adapter_kit::ShowAnswer::kNotReady;
 }
 
 bool AdMobManager::IsRewardedInterstitialLoaded() const {

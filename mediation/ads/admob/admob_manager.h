@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mediation/ads/common/full_screen_lifecycle.h"
 #include "platform/engine/scene_object.h"
 
 // The network's published test ad units, one per format, as the root's
@@ -42,10 +43,12 @@ class AdMobManager : public engine::Component {
   // second later, the app-open advert are requested.
   void InitializeAdmob();
 
-  void ShowSplashInterstitial();
+  // The full-screen shows give the adapter's answer; not ready without the
+  // adapter.
+  adapter_kit::ShowAnswer ShowSplashInterstitial();
   bool IsSplashInterstitialLoaded() const;
   void LoadOpenAd();
-  void ShowOpenAd();
+  adapter_kit::ShowAnswer ShowOpenAd();
   bool IsAppOpenLoaded() const;
   void LoadBanner();
   void ShowBanner(int32_t position);
@@ -58,15 +61,15 @@ class AdMobManager : public engine::Component {
   bool IsSqaureBannerLoaded() const;
   bool IsAnySqaureBannerCallBackReceived() const;
   void RequestInterstitial();
-  void ShowInterstitial();
+  adapter_kit::ShowAnswer ShowInterstitial();
   bool IsInterstitialLoaded() const;
   bool IsAnyInterstitialCallBackReceived() const;
   void RequestRewardBasedVideo();
-  void ShowRewardBasedVideo();
+  adapter_kit::ShowAnswer ShowRewardBasedVideo();
   bool IsVideoLoaded() const;
   bool IsAnyRewardedVideoCallBackReceived() const;
   void LoadRewardedInterstitial();
-  void ShowRewardedInterstitial();
+  adapter_kit::ShowAnswer ShowRewardedInterstitial();
   bool IsRewardedInterstitialLoaded() const;
   bool IsAnyRewardedInterstitialCallBackReceived() const;
 

@@ -40,16 +40,17 @@ void AdmobRewardedInterstitialScript::Loaded(std::shared_ptr<device::AdMobFullSc
              : admob::LoadFailedLine("Admob Rewarded Interstitial FailedToLoad event received with message", error));
 }
 
-void AdmobRewardedInterstitialScript::Show() {
-  if (!rewardedInterstitialAd) return;
+adapter_kit::ShowAnswer AdmobRewardedInterstitialScript::Show() {
+  if (!rewardedInterstitialAd) return adapter_kit::ShowAnswer::kNotReady;
   const bool can_show = rewardedInterstitialAd->CanShowAd();
   // Refused without a line.
-  lifecycle_.Show(can_show, {std::string(Print::adcall), "Admob rewarded interstitial", Print::Text(can_show)}, {},
-                  [this] {
-                    const engine::Ref<AdmobRewardedInterstitialScript> self(this);
-                    rewardedInterstitialAd->Show(
-                        [self](const device::AdMobReward& reward) { OnRewarded(self, reward); });
-                  });
+  return lifecycle_.Show(can_show,
+                         {std::string(Print::adcall), "Admob rewarded interstitial", Print::Text(can_show)}, {},
+                         [this] {
+                           const engine::Ref<AdmobRewardedInterstitialScript> self(this);
+                           rewardedInterstitialAd->Show(
+                               [self](const device::AdMobReward& reward) { OnRewarded(self, reward); });
+                         });
 }
 
 bool AdmobRewardedInterstitialScript::IsLoaded() const {

@@ -28,7 +28,7 @@ class AdmobRewardedInterstitialScript : public engine::Component {
   // Shows a held advert that can be shown while no other is on screen, and
   // says nothing when it cannot. A failure raised by the SDK reaches the
   // caller (the ads manager catches it).
-  void Show();
+  adapter_kit::ShowAnswer Show();
   bool IsLoaded() const;
 
   // ---- network events: any thread, possibly after the adapter has gone.

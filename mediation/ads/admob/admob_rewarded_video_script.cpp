@@ -40,14 +40,16 @@ void AdmobRewardedVideoScript::Loaded(std::shared_ptr<device::AdMobFullScreenAd>
           : admob::LoadFailedLine("Admob Rewarded Video Low FailedToLoad event received with message", error));
 }
 
-void AdmobRewardedVideoScript::Show() {
-  if (AdsManager::InReviewMode() || admob::LowMemory(GetWorld()) || !rewardBasedVideo) return;
+adapter_kit::ShowAnswer AdmobRewardedVideoScript::Show() {
+  if (AdsManager::InReviewMode() || admob::LowMemory(GetWorld()) || !rewardBasedVideo)
+    return adapter_kit::ShowAnswer::kNotReady;
   const bool can_show = rewardBasedVideo->CanShowAd();
-  lifecycle_.Show(can_show, {std::string(Print::adcall), "Admob Rewarded Video", Print::Text(can_show)},
-                  {std::string(Print::adcall), "Admob Rewarded Video is not ready"}, [this] {
-                    const engine::Ref<AdmobRewardedVideoScript> self(this);
-                    rewardBasedVideo->Show([self](const device::AdMobReward& reward) { OnRewarded(self, reward); });
-                  });
+  return lifecycle_.Show(can_show, {std::string(Print::adcall), "Admob Rewarded Video", Print::Text(can_show)},
+                         {std::string(Print::adcall), "Admob Rewarded Video is not ready"}, [this] {
+                           const engine::Ref<AdmobRewardedVideoScript> self(this);
+                           rewardBasedVideo->Show(
+                               [self](const device::AdMobReward& reward) { OnRewarded(self, reward); });
+                         });
 }
 
 bool AdmobRewardedVideoScript::IsLoaded() const { return rewardBasedVideo && rewardBasedVideo->CanShowAd(); }

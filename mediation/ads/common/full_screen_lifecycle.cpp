@@ -26,15 +26,16 @@ void FullScreenLifecycle::LoadAnswered(bool filled, const Line& line) {
   if (filled && rules_.success_starts_count_over) failures_ = 0;
 }
 
-bool FullScreenLifecycle::Show(bool ready, const Line& shown, const Line& refused, const std::function<void()>& show) {
+ShowAnswer FullScreenLifecycle::Show(bool ready, const Line& shown, const Line& refused,
+                                     const std::function<void()>& show) {
   if (!ready || (rules_.screen == ScreenTest::kWaitForScreen && FullScreenFlag::IsAdShowing)) {
     if (!refused.empty()) Print::Message(refused);
-    return false;
+    return ready ? ShowAnswer::kScreenBusy : ShowAnswer::kNotReady;
   }
   take_ = FullScreenFlag::TakeScreen();
   Print::Message(shown);
   show();
-  return true;
+  return ShowAnswer::kHandedOver;
 }
 
 void FullScreenLifecycle::Ended(const Line& line) {

@@ -37,6 +37,17 @@ class Component;
 
 namespace adapter_kit {
 
+// What an adapter did with a show it was asked for. Only the adapter
+// knows, and the ads manager's trace must not say an advert was shown when
+// the adapter kept it back.
+enum class ShowAnswer {
+  kHandedOver,  // handed to the network, which shows it or reports why not
+  kNotReady,    // nothing it could show: no advert held, or one that cannot be shown
+  kScreenBusy,  // another full-screen advert holds the screen
+  kExpired,     // AdMob's app-open advert, held past its four hours
+  kRaised,      // the network raised, and the adapter caught and reported it
+};
+
 class FullScreenLifecycle {
  public:
   // Items of a tagged log line (see Print::Message).
@@ -76,9 +87,9 @@ class FullScreenLifecycle {
   // held → on screen, when `ready` and (with kWaitForScreen) no advert
   // holds the screen: the screen is taken, `shown` logged and `show` run,
   // which hands the advert to the network; a failure it raises reaches the
-  // caller. Otherwise `refused` is logged (nothing when empty). True when
-  // the advert was handed over.
-  bool Show(bool ready, const Line& shown, const Line& refused, const std::function<void()>& show);
+  // caller. Otherwise `refused` is logged (nothing when empty) and the
+  // answer says which test kept it back, readiness first.
+  ShowAnswer Show(bool ready, const Line& shown, const Line& refused, const std::function<void()>& show);
 
   // on screen → requested: `line` logged, the next advert asked for and
   // the screen released a second later.

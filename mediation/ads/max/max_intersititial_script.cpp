@@ -30,9 +30,9 @@ bool MaxIntersititialScript::IsLoaded() const {
   return max_adapter::Ready(*this, max_adapter::kInterstitial, ADID);
 }
 
-void MaxIntersititialScript::Show() {
-  lifecycle_.Show(IsLoaded(), {std::string(Print::adcall), "Max Intersitial", Print::Text(true)}, {},
-                  [this] { max_adapter::Show(*this, max_adapter::kInterstitial, ADID); });
+adapter_kit::ShowAnswer MaxIntersititialScript::Show() {
+  return lifecycle_.Show(IsLoaded(), {std::string(Print::adcall), "Max Intersitial", Print::Text(true)}, {},
+                         [this] { max_adapter::Show(*this, max_adapter::kInterstitial, ADID); });
 }
 
 void MaxIntersititialScript::OnLoaded(const std::string& /*ad_unit*/, const device::MaxAdInfo& /*info*/) {

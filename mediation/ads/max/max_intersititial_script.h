@@ -23,7 +23,7 @@ class MaxIntersititialScript : public engine::Component {
   void HookCallBacks();
   void Load();
   // Failures of the network's show call reach the caller (the ads manager).
-  void Show();
+  adapter_kit::ShowAnswer Show();
   bool IsLoaded() const;
   bool IsAnyCallBackReceived() const { return callbackreceived; }
 

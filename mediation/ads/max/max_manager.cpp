@@ -115,8 +115,9 @@ void MaxManager::LoadInterstitial() {
   if (MaxIntersititialScript* interstitial = maxIntersititialScript.Get()) interstitial->Load();
 }
 
-void MaxManager::ShowInterstitial() {
-  if (MaxIntersititialScript* interstitial = maxIntersititialScript.Get()) interstitial->Show();
+adapter_kit::ShowAnswer MaxManager::ShowInterstitial() {
+  MaxIntersititialScript* interstitial = maxIntersititialScript.Get();
+  return interstitial ? interstitial->Show() : adapter_kit::ShowAnswer::kNotReady;
 }
 
 bool MaxManager::IsInterstitialLoaded() const {
@@ -133,8 +134,9 @@ void MaxManager::LoadRewardedAd() {
   if (MaxRewardedVideoScript* rewarded = maxRewardedVideoScript.Get()) rewarded->Load();
 }
 
-void MaxManager::ShowRewardedAd() {
-  if (MaxRewardedVideoScript* rewarded = maxRewardedVideoScript.Get()) rewarded->Show();
+adapter_kit::ShowAnswer MaxManager::ShowRewardedAd() {
+  MaxRewardedVideoScript* rewarded = maxRewardedVideoScript.Get();
+  return rewarded ? rewarded->Show() : adapter_kit::ShowAnswer::kNotReady;
 }
 
 bool MaxManager::IsVideoLoaded() const {

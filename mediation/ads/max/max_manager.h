@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mediation/ads/common/full_screen_lifecycle.h"
 #include "platform/engine/scene_object.h"
 
 namespace device {
@@ -38,11 +39,12 @@ class MaxManager : public engine::Component {
   bool IsSqaureBannerLoaded() const;
   bool IsAnySqaureBannerCallBackReceived() const;
   void LoadInterstitial();
-  void ShowInterstitial();
+  // The adapter's answer; not ready without the adapter.
+  adapter_kit::ShowAnswer ShowInterstitial();
   bool IsInterstitialLoaded() const;
   bool IsAnyInterstitialCallBackReceived() const;
   void LoadRewardedAd();
-  void ShowRewardedAd();
+  adapter_kit::ShowAnswer ShowRewardedAd();
   bool IsVideoLoaded() const;
   bool IsAnyRewardedVideoCallBackReceived() const;
 

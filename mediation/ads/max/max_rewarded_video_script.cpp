@@ -32,9 +32,9 @@ bool MaxRewardedVideoScript::IsLoaded() const {
   return max_adapter::Ready(*this, max_adapter::kRewarded, ADID);
 }
 
-void MaxRewardedVideoScript::Show() {
-  lifecycle_.Show(IsLoaded(), {std::string(Print::adcall), "MAX Rewarded Video is", Print::Text(true)}, {},
-                  [this] { max_adapter::Show(*this, max_adapter::kRewarded, ADID); });
+adapter_kit::ShowAnswer MaxRewardedVideoScript::Show() {
+  return lifecycle_.Show(IsLoaded(), {std::string(Print::adcall), "MAX Rewarded Video is", Print::Text(true)}, {},
+                         [this] { max_adapter::Show(*this, max_adapter::kRewarded, ADID); });
 }
 
 void MaxRewardedVideoScript::OnLoaded(const std::string& /*ad_unit*/, const device::MaxAdInfo& /*info*/) {
