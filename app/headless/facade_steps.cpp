@@ -101,6 +101,27 @@ const std::vector<Operation>& Operations() {
          return Nothing();
        }},
       {"IsAdsRemoved", {}, [](F& f, const Args&) -> Returned { return f.IsAdsRemoved(); }},
+      {"GameStartEvent", {}, [](F& f, const Args&) {
+         f.GameStartEvent();
+         return Nothing();
+       }},
+      {"SendLevel_Start", {{"levelno", Kind::kWhole}, {"LevelType", Kind::kText}},
+       [](F& f, const Args& a) {
+         f.SendLevel_Start(static_cast<int32_t>(a[0].number), a[1].text);
+         return Nothing();
+       }},
+      {"SendLevel_EndWin", {{"LevelType", Kind::kText}}, [](F& f, const Args& a) {
+         f.SendLevel_EndWin(a[0].text);
+         return Nothing();
+       }},
+      {"SendLevel_EndLose", {{"LevelType", Kind::kText}}, [](F& f, const Args& a) {
+         f.SendLevel_EndLose(a[0].text);
+         return Nothing();
+       }},
+      {"TrackAdjustLevelEvent", {{"levelnumber", Kind::kWhole}}, [](F& f, const Args& a) {
+         f.TrackAdjustLevelEvent(static_cast<int32_t>(a[0].number));
+         return Nothing();
+       }},
       {"OpenLink_RateUs", {}, [](F& f, const Args&) {
          f.OpenLink_RateUs();
          return Nothing();
