@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "t.scn:2: unknown facade call 'ShowInterstitial'; expected one of StartMediationPlugin, "
                 "IsPluginInitialized, AddRemoteConfigDefaultValues, GetServerValues, Get, ShowBanner, "
                 "ShowIntersitial, IsInterstitialLoaded, ShowRewardedVideo, IsRewardedVideoLoaded, RemoveAds, "
-                "IsAdsRemoved, OpenLink_RateUs, OpenLink_MoreGames, OpenLink_PrivacyPolicy, SeassionNumber, "
+                "IsAdsRemoved, GameStartEvent, SendLevel_Start, SendLevel_EndWin, SendLevel_EndLose, TrackAdjustLevelEvent, "
+                "OpenLink_RateUs, OpenLink_MoreGames, OpenLink_PrivacyPolicy, SeassionNumber, "
                 "SetSeassionNumber, ShowInternetDialogue or SetShowInternetDialogue\n"},
         BadCall{"launch\nfacade ShowBanner Both",
                 "t.scn:2: facade ShowBanner takes 3 arguments, found 1; expected facade ShowBanner BANNER_TYPE "
