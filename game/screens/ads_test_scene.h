@@ -12,7 +12,8 @@ namespace scenes {
 inline constexpr std::string_view kAdsTestStartScene = "ads-test";
 void BuildAdsTestStart(engine::World& world);
 
-// The ads test's own scene; a title until the test panel comes.
+// The ads test's own scene: the ads test panel (TestAdsScript), every
+// advert operation of both networks and what each service is doing.
 inline constexpr std::string_view kAdsTestingScene = "AdsTestingScene";
 void BuildAdsTestingScene(engine::World& world);
 
