@@ -18,9 +18,10 @@ constexpr Rect kSubtitleRect{0, 1500, 1080, 120};
 
 static_assert(StartingScript::kNextScene == kAdsTestingScene);
 
-// Everything sits above y 1160: the square banner the panel shows at the
-// bottom centre takes x 90-990, y 1170-1920, and a tester must still reach
-// "HIDE BANNERS" and read the texts while it is up.
+// The square banner takes x 90-990 of y 1170-1920 at the bottom centre, and
+// of y 0-750 when "BOTH BANNERS" puts it on top: every button sits above
+// y 1160, and the banner buttons between y 750 and 1170, where neither
+// place covers them, so "HIDE BANNERS" can always be reached.
 constexpr Rect kStatusPanel{20, 95, 1040, 430};
 constexpr float kColumnStep = 260;
 constexpr float kButtonWidth = 240;
@@ -95,19 +96,7 @@ void BuildAdsTestingScene(engine::World& world) {
   panel.AdsStatus = StatusText(status, "AdsStatus", {30, 92, 980, 260}, 28);
   panel.TimeText = StatusText(status, "TimeText", {30, 362, 980, 52}, 34);
 
-  GameObject& banners = Group(screen, "Banners", "BANNERS (BOTTOM CENTRE)", 535, 1);
-  panel.showbanner = PanelButton(banners, "Banner", 0, 0, "BANNER");
-  panel.showsqaurebanner = PanelButton(banners, "SquareBanner", 0, 1, "SQUARE BANNER");
-  panel.showbothbanner = PanelButton(banners, "BothBanners", 0, 2, "BOTH BANNERS");
-  panel.hideallbanners = PanelButton(banners, "HideBanners", 0, 3, "HIDE BANNERS");
-
-  GameObject& full = Group(screen, "FullScreen", "FULL SCREEN", 665, 1);
-  panel.showappopen = PanelButton(full, "AppOpen", 0, 0, "APP OPEN");
-  panel.rewardded = PanelButton(full, "RewardedVideo", 0, 1, "REWARDED VIDEO");
-  panel.rewardedinterstitial = PanelButton(full, "RewardedInterstitial", 0, 2, "REWARDED INTERSTITIAL");
-  panel.removeads = PanelButton(full, "RemoveAds", 0, 3, "REMOVE ADS");
-
-  GameObject& inter = Group(screen, "Interstitial", "INTERSTITIAL TEST", 795, 2);
+  GameObject& inter = Group(screen, "Interstitial", "INTERSTITIAL TEST", 535, 2);
   panel.interstitialtimetest = PanelButton(inter, "TimerTest", 0, 0, "BY TIMER FLAGS");
   panel.interstitialtypetest = PanelButton(inter, "TypeTest", 0, 1, "BY TYPE");
   panel.intersititialtestvalues =
@@ -115,6 +104,18 @@ void BuildAdsTestingScene(engine::World& world) {
   panel.toggleintersititialtimer = PanelButton(inter, "WithTimer", 1, 0, "SWITCH WITH TIMER", kSwitchTint);
   panel.toggleintersititialresettimer = PanelButton(inter, "ResetTimer", 1, 1, "SWITCH RESET TIMER", kSwitchTint);
   panel.toggleintersititialtype = PanelButton(inter, "Type", 1, 2, "SWITCH TYPE", kSwitchTint);
+
+  GameObject& banners = Group(screen, "Banners", "BANNERS (BOTTOM CENTRE)", 755, 1);
+  panel.showbanner = PanelButton(banners, "Banner", 0, 0, "BANNER");
+  panel.showsqaurebanner = PanelButton(banners, "SquareBanner", 0, 1, "SQUARE BANNER");
+  panel.showbothbanner = PanelButton(banners, "BothBanners", 0, 2, "BOTH BANNERS");
+  panel.hideallbanners = PanelButton(banners, "HideBanners", 0, 3, "HIDE BANNERS");
+
+  GameObject& full = Group(screen, "FullScreen", "FULL SCREEN", 885, 1);
+  panel.showappopen = PanelButton(full, "AppOpen", 0, 0, "APP OPEN");
+  panel.rewardded = PanelButton(full, "RewardedVideo", 0, 1, "REWARDED VIDEO");
+  panel.rewardedinterstitial = PanelButton(full, "RewardedInterstitial", 0, 2, "REWARDED INTERSTITIAL");
+  panel.removeads = PanelButton(full, "RemoveAds", 0, 3, "REMOVE ADS");
 
   GameObject& events = Group(screen, "Events", "LEVEL EVENTS AND CONSENT", 1015, 1);
   panel.levelstart = PanelButton(events, "LevelStart", 0, 0, "LEVEL START");
