@@ -445,7 +445,7 @@ std::map<std::string, std::vector<std::string>> DocumentedPaths() {
                 : line == "### With a grenade"   ? "grenade"
                 : line == "### With a tazer"     ? "tazer"
                 : line == "### With a time bomb" ? "bomb"
-                : line.starts_with("### The splash") ? "splash"
+                : line.starts_with("### The splash") || line.starts_with("### The ads test panel") ? "splash"
                                                  : "none";
       continue;
     }
@@ -471,8 +471,9 @@ TEST(ScenesDoc, ListsOnlyPathsThatExist) {
   for (const std::string& path : paths.at("grenade")) EXPECT_NE(grenade.world.Find(path), nullptr) << path;
 }
 
-// The first scenes' paths are each in one of them: the splash (over the
-// shell), the ads test's start, its scene, MainScene.
+// The first scenes' paths, the ads test panel's among them, are each in one
+// of them: the splash (over the shell), the ads test's start, its scene,
+// MainScene.
 TEST(ScenesDoc, ListsOnlyFirstScenePathsThatExist) {
   const auto paths = DocumentedPaths();
   ASSERT_TRUE(paths.count("splash"));
@@ -492,6 +493,26 @@ TEST(ScenesDoc, ListsOnlyFirstScenePathsThatExist) {
     for (const auto& world : worlds) found |= world->Find(path) != nullptr;
     EXPECT_TRUE(found) << path;
   }
+}
+
+// A control added to the panel without its row would be a control no
+// scenario knows how to reach.
+TEST(ScenesDoc, ListsEveryControlAndTextOfTheAdsTestPanel) {
+  const auto paths = DocumentedPaths();
+  const std::vector<std::string>& documented = paths.at("splash");
+  engine::World world;
+  scenes::BuildAdsTestingScene(world);
+  std::vector<std::string> missing;
+  const std::function<void(const engine::GameObject&)> visit = [&](const engine::GameObject& object) {
+    // A button's caption and a group's caption are told once for all.
+    const bool caption = object.Name() == "Text" || object.Name() == "Caption";
+    if ((object.GetComponent<engine::Button>() || (object.GetComponent<engine::Text>() && !caption)) &&
+        std::find(documented.begin(), documented.end(), object.Path()) == documented.end())
+      missing.push_back(object.Path());
+    for (const auto& child : object.Children()) visit(*child);
+  };
+  visit(*world.Find("AdsTesting"));
+  EXPECT_THAT(missing, testing::IsEmpty());
 }
 
 }  // namespace
