@@ -137,10 +137,13 @@ GameObject& ResumePanel(engine::World& world, GameObject& parent, std::string na
 void BuildResumeOffer(engine::World& world, GameObject& root) {
   GameObject& object = world.CreateObject("ApplicationPauseAD", &root);
   auto& offer = object.AddComponent<ApplicationPauseADScript>();
-  offer.BeforeRIPanel = ResumePanel(world, object, "BeforeRIPanel", {0.98f, 0.72f, 0.2f, 1}, "icon_reward_video",
-                                    "REWARD AHEAD", "A rewarded advert is coming. Watch it to the end for a reward.");
+  // The reward is the network's to name and this offer grants nothing of
+  // the game's, so neither panel promises one.
+  offer.BeforeRIPanel =
+      ResumePanel(world, object, "BeforeRIPanel", {0.98f, 0.72f, 0.2f, 1}, "icon_reward_video", "ADVERT AHEAD",
+                  "A short rewarded advert starts in a moment. Watching it keeps Armory free.");
   offer.AfterRIPanel = ResumePanel(world, object, "AfterRIPanel", {0.3f, 0.82f, 0.45f, 1}, "icon_reward_thanks",
-                                   "THANK YOU", "Thanks for watching. Enjoy your reward!");
+                                   "THANK YOU", "Thanks for watching: it keeps Armory free.");
 }
 
 }  // namespace
