@@ -10,6 +10,7 @@
 #include "mediation/ads/admob/admob_rewarded_video_script.h"
 #include "mediation/ads/admob/admob_sqaure_banner_script.h"
 #include "mediation/ads/ads_manager.h"
+#include "mediation/ads/application_pause_ad_script.h"
 #include "mediation/ads/max/max_banner_script.h"
 #include "mediation/ads/max/max_intersititial_script.h"
 #include "mediation/ads/max/max_manager.h"
@@ -25,6 +26,7 @@
 #include "mediation/services/plugins_initializer_script.h"
 #include "mediation/services/remote_values_script.h"
 #include "mediation/services/sdk_manager.h"
+#include "platform/engine/widgets.h"
 
 namespace mediation_wiring {
 
@@ -110,6 +112,40 @@ AnalyticsManager& BuildAnalytics(engine::World& world, GameObject& parent, const
   return analytics;
 }
 
+// The resume offer's two panels: a card over the dimmed screen (the card's
+// picture is a dialog's, so nothing behind it takes a touch while it is up),
+// gold for the notice and green for the thank-you. They hang under the
+// mediation root, which survives every scene and is made after the game's
+// own panels, so they draw above everything but the adverts themselves.
+GameObject& ResumePanel(engine::World& world, GameObject& parent, std::string name, engine::Color accent,
+                        std::string icon, std::string title, std::string message) {
+  auto widget = [&world](GameObject& on, std::string child, engine::Rect rect) -> GameObject& {
+    GameObject& object = world.CreateObject(std::move(child), &on);
+    object.AddComponent<engine::RectTransform>(rect);
+    return object;
+  };
+  GameObject& panel = widget(parent, std::move(name), {0, 0, engine::kReferenceWidth, engine::kReferenceHeight});
+  GameObject& card = widget(panel, "Card", {90, 610, 900, 700});
+  card.AddComponent<engine::Image>("reward_card", accent);
+  widget(card, "Icon", {360, 60, 180, 180}).AddComponent<engine::Image>(std::move(icon), accent);
+  widget(card, "Title", {40, 280, 820, 100}).AddComponent<engine::Text>(std::move(title), 64);
+  widget(card, "Message", {40, 410, 820, 220}).AddComponent<engine::Text>(std::move(message), 44);
+  panel.SetActive(false);
+  return panel;
+}
+
+void BuildResumeOffer(engine::World& world, GameObject& root) {
+  GameObject& object = world.CreateObject("ApplicationPauseAD", &root);
+  auto& offer = object.AddComponent<ApplicationPauseADScript>();
+  // The reward is the network's to name and this offer grants nothing of
+  // the game's, so neither panel promises one.
+  offer.BeforeRIPanel =
+      ResumePanel(world, object, "BeforeRIPanel", {0.98f, 0.72f, 0.2f, 1}, "icon_reward_video", "ADVERT AHEAD",
+                  "A short rewarded advert starts in a moment. Watching it keeps Armory free.");
+  offer.AfterRIPanel = ResumePanel(world, object, "AfterRIPanel", {0.3f, 0.82f, 0.45f, 1}, "icon_reward_thanks",
+                                   "THANK YOU", "Thanks for watching: it keeps Armory free.");
+}
+
 }  // namespace
 
 SDKManager& BuildMediationRoot(engine::World& world, const MediationRootSettings& settings) {
@@ -141,6 +177,8 @@ SDKManager& BuildMediationRoot(engine::World& world, const MediationRootSettings
   links.RateUs = services.links.rate_us;
   links.MoreGames = services.links.more_games;
   links.PrivacyPolicy = services.links.privacy_policy;
+  // Held by nobody either: the engine tells it of each return to the app.
+  BuildResumeOffer(world, root);
 
   sdk.pluginsInitializerScript = plugins;
   sdk.lowMemoryScript = low_memory;

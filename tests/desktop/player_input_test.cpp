@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mediation/ads_phone.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
 #include "platform/sim/sim_permissions.h"
@@ -214,22 +215,89 @@ TEST_F(PlayerInputEvents, ShakingTheMouseHardShakesThePhone) {
 }
 
 TEST_F(PlayerInputEvents, TheBackgroundPausesTheAppAndLetsGo) {
-  Send(Mouse(SDL_MOUSEBUTTONDOWN, 540, 1600));
-  Frame();
+  struct Way {
+    const char* name;
+    SDL_Event away, back;
+    const char* notice;
+  };
+  const Way ways[] = {
+      {"P", Key(SDL_KEYDOWN, SDLK_p), Key(SDL_KEYDOWN, SDLK_p), "In the background - P to come back"},
+      {"minimised and restored", WindowEvent(SDL_WINDOWEVENT_MINIMIZED), WindowEvent(SDL_WINDOWEVENT_RESTORED),
+       "In the background - click the window to come back"},
+      {"another window in front", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+       "In the background - click the window to come back"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    heard_.clear();
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 540, 1600));
+    Frame();
+    Send(way.away);
+    EXPECT_TRUE(input_.InBackground());
+    EXPECT_TRUE(world_.Paused());
+    EXPECT_EQ(input_.BackgroundNotice(), way.notice);
+    Send(way.back);
+    EXPECT_FALSE(input_.InBackground());
+    EXPECT_FALSE(world_.Paused());
+    Send(Mouse(SDL_MOUSEBUTTONUP, 540, 1600));  // the release of a press already let go
+    Frame();
+    EXPECT_THAT(heard_, ElementsAre("fire down", "fire up")) << "the trigger let go as the app went";
+  }
+
+  // Each way away is undone by its own way back only.
   Send(Key(SDL_KEYDOWN, SDLK_p));
-  EXPECT_TRUE(input_.InBackground());
-  EXPECT_TRUE(world_.Paused());
   Send(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
   Send(WindowEvent(SDL_WINDOWEVENT_RESTORED));
-  EXPECT_TRUE(world_.Paused()) << "restoring the window does not undo P";
+  Send(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  Send(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_TRUE(world_.Paused()) << "the window coming back does not undo P";
   Send(Key(SDL_KEYDOWN, SDLK_p));
   EXPECT_FALSE(world_.Paused());
+  // Minimising takes the focus too; restored without it, the app stays away
+  // until the window has it again.
+  Send(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
   Send(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
-  EXPECT_TRUE(world_.Paused());
   Send(WindowEvent(SDL_WINDOWEVENT_RESTORED));
-  EXPECT_FALSE(input_.InBackground());
-  Frame();
-  EXPECT_THAT(heard_, ElementsAre("fire down", "fire up"));
+  EXPECT_TRUE(world_.Paused());
+  Send(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_FALSE(world_.Paused());
+}
+
+// The window's trips away reach the app as the phone's do: AppMetrica's
+// buffer goes out as it leaves and as it comes back, and the return may
+// bring the rewarded interstitial's notice.
+TEST(PlayerBackground, EachTripAwayFlushesAppMetricaAndTheReturnOffersTheRewardedInterstitial) {
+  mediation_test::NetworkPhone phone;
+  phone.Start(AdNetworks::AdMob);
+  phone.LoadAdMob();
+  phone.facade->SetSeassionNumber(2);
+  phone.facade->RewardedInterTimer = 0;
+  PlayerInput input(phone.world, nullptr);
+  const engine::GameObject* notice = phone.world.Find("KelvrinMediation/ApplicationPauseAD/BeforeRIPanel");
+  ASSERT_NE(notice, nullptr);
+  struct Way {
+    const char* name;
+    Uint8 away, back;
+  };
+  const Way ways[] = {
+      {"another window in front", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+      {"minimised and restored", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const int flushes = phone.platform.AppMetrica().Flushes();
+    input.Handle(WindowEvent(way.away), kWindowW, kWindowH, 0);
+    EXPECT_EQ(phone.platform.AppMetrica().Flushes(), flushes + 1);
+    EXPECT_FALSE(notice->ActiveSelf());
+    input.Handle(WindowEvent(way.back), kWindowW, kWindowH, 0);
+    EXPECT_EQ(phone.platform.AppMetrica().Flushes(), flushes + 2);
+    EXPECT_TRUE(notice->ActiveSelf());
+    // The notice, the advert, its reward and the thank-you.
+    phone.Seconds(12);
+    EXPECT_FALSE(notice->ActiveSelf());
+  }
+  EXPECT_THAT(phone.Requests(), ElementsAre("rewarded_interstitial OnAppPauseReward: shown / admob",
+                                            "rewarded_interstitial OnAppPauseReward: shown / admob"));
 }
 
 TEST_F(PlayerInputEvents, GAndRAnswerThePermissionDialogOldestFirst) {

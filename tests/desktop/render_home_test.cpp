@@ -335,4 +335,31 @@ TEST(RenderHome, ATouchOnTheSkinDialogueReachesNothingItCovers) {
   }
 }
 
+// The notice of the rewarded interstitial on a return to the app comes
+// over everything the app has on screen, the shell's own panels included:
+// while it is up no touch reaches what it covers, nor anything else.
+TEST(RenderHome, TheResumeNoticeHoldsEveryTouchOverTheScreenAndTheShellsPanels) {
+  HomeApp app({});
+  ASSERT_TRUE(app.StartedAdverts());
+  CustomAdsScript* facade = CustomAdsScript::Instance.Get();
+  ASSERT_NE(facade, nullptr);
+  facade->SetSeassionNumber(2);
+  facade->RewardedInterTimer = 0;
+  // The no-internet panel up as well, its OK button under the notice's card.
+  app.At("GameConfigurations/InternetPanel").SetActive(true);
+  const engine::Rect ok = app.At("GameConfigurations/InternetPanel/OkButton")
+                              .GetComponent<engine::RectTransform>()->ScreenRect();
+  ASSERT_EQ(desktop::HitTest(app.world, {ok.x + ok.width / 2, ok.y + ok.height / 2}),
+            &app.At("GameConfigurations/InternetPanel/OkButton"));
+  app.world.Pause(true);
+  app.world.Pause(false);
+  ASSERT_TRUE(app.Shown("KelvrinMediation/ApplicationPauseAD/BeforeRIPanel"));
+  EXPECT_TRUE(desktop::DialogueShown(app.world));
+  for (float y = 10; y < 1920; y += 40)
+    for (float x = 10; x < 1080; x += 40) {
+      const GameObject* hit = desktop::HitTest(app.world, {x, y});
+      ASSERT_EQ(hit, nullptr) << "a touch at " << x << ", " << y << " reaches " << hit->Path();
+    }
+}
+
 }  // namespace

@@ -259,7 +259,7 @@ void Player::Present(const engine::World& world, bool in_background) {
       DrawPermissionPrompt(*canvas_, text_.get(), trace_->OpenQuestions().front(), input_->PromptPressed());
       break;
     case Panel::kBackground:
-      DrawNotice(*canvas_, text_.get(), "In the background - P to come back");
+      DrawNotice(*canvas_, text_.get(), input_->BackgroundNotice());
       break;
     case Panel::kNote:
       if (!note.empty()) DrawNotice(*canvas_, text_.get(), note);

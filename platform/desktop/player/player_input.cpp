@@ -59,13 +59,29 @@ bool PlayerInput::Advert(bool down, engine::Vec2 at) {
   return true;
 }
 
-void PlayerInput::SetBackground(bool by_key, bool on) {
+void PlayerInput::SetBackground(Away how, bool on) {
   const bool was = InBackground();
-  (by_key ? background_by_key_ : minimised_) = on;
+  switch (how) {
+    case Away::kByKey:
+      background_by_key_ = on;
+      break;
+    case Away::kMinimised:
+      minimised_ = on;
+      break;
+    case Away::kUnfocused:
+      unfocused_ = on;
+      break;
+  }
   if (was == InBackground()) return;
   // Leaving the screen lets go of every touch, as a phone does.
   if (InBackground()) Post(pointers_.CancelAll());
   world_.Pause(InBackground());
+}
+
+std::string_view PlayerInput::BackgroundNotice() const {
+  // Only P can undo P; a window without focus comes back with a click on it.
+  if (background_by_key_) return "In the background - P to come back";
+  return "In the background - click the window to come back";
 }
 
 void PlayerInput::Key(const SDL_KeyboardEvent& key, double now) {
@@ -97,7 +113,7 @@ void PlayerInput::Key(const SDL_KeyboardEvent& key, double now) {
       if (permissions_) permissions_->AnswerOldest(key.keysym.sym == SDLK_g);
       break;
     case SDLK_p:
-      SetBackground(true, !background_by_key_);
+      SetBackground(Away::kByKey, !background_by_key_);
       break;
     case SDLK_a:
       if (std::string note = ads_.SwitchFill(); !note.empty()) note_.Say(std::move(note), now);
@@ -119,12 +135,18 @@ void PlayerInput::Window(const SDL_WindowEvent& window) {
       // neither does the S key's.
       Post(pointers_.CancelAll());
       shake_key_ = false;
+      // Another window in front is another app in front: the phone's app
+      // goes to the background.
+      SetBackground(Away::kUnfocused, true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      SetBackground(Away::kUnfocused, false);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
-      SetBackground(false, true);
+      SetBackground(Away::kMinimised, true);
       break;
     case SDL_WINDOWEVENT_RESTORED:
-      SetBackground(false, false);
+      SetBackground(Away::kMinimised, false);
       break;
     default:
       break;

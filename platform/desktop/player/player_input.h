@@ -50,8 +50,11 @@ class PlayerInput {
   PromptButton PromptPressed() const { return prompt_pressed_; }
   // The S key held, or the mouse shaken hard.
   bool Shaking(double now) const { return shake_key_ || mouse_shake_.Shaking(now); }
-  // Minimised, or sent away with P: the app is paused and no frames run.
-  bool InBackground() const { return minimised_ || background_by_key_; }
+  // Minimised, another window in front, or sent away with P: the phone's
+  // app in the background. The app is paused and no frames run.
+  bool InBackground() const { return minimised_ || unfocused_ || background_by_key_; }
+  // What the background notice tells the person to do to come back.
+  std::string_view BackgroundNotice() const;
   // The adverts over the app, which take the touches that land on them.
   AdControls& Adverts() { return ads_; }
   // The consent form and the notification prompt the phone's services put
@@ -66,7 +69,10 @@ class PlayerInput {
  private:
   void Key(const SDL_KeyboardEvent& key, double now);
   void Window(const SDL_WindowEvent& window);
-  void SetBackground(bool by_key, bool on);
+  // Each way of leaving the app is undone only by its own way back: a
+  // window restored after P is still away until P.
+  enum class Away { kByKey, kMinimised, kUnfocused };
+  void SetBackground(Away how, bool on);
   void Post(std::vector<PointerAction> actions);
   // A pointer going down or up on the permission dialog; true when the
   // dialog took it.
@@ -87,6 +93,7 @@ class PlayerInput {
   bool stats_ = false;
   bool shake_key_ = false;
   bool minimised_ = false;
+  bool unfocused_ = false;
   bool background_by_key_ = false;
   bool reduce_flashing_ = false;
   PromptButton prompt_pressed_ = PromptButton::kNone;
