@@ -11,6 +11,7 @@
 #include "game/selection/weapon_selection_script.h"
 #include "game/selection/weapon_skin_button.h"
 #include "game/shell/game_controller_script.h"
+#include "game/weapons/weapon_manager_script.h"
 #include "platform/engine/media.h"
 
 namespace scenes {
@@ -193,6 +194,7 @@ GameObject& BuildSkinDialogue(GameObject& gameplay, const WeaponCatalogue& catal
   AddLabel(play.Object(), "Text", {0, 0, 260, 88}, "PLAY", 44);
 
   GameObject& rows = Widget(sheet, "Skins", {0, kSkinRowsTop, 1000, height - kSkinRowsTop});
+  script.SkinsPanel = rows;
   auto& slots = rows.AddComponent<SkinSlots>();
   slots.screen = script;
   slots.step = kSkinStep;
@@ -317,6 +319,7 @@ SelectionScreen BuildWeaponSelection(GameObject& home, GameObject& gameplay, con
   }
   GameObject& dialogue = BuildSkinDialogue(gameplay, catalogue, style, script);
   script.WeaponSkinDialogue = dialogue;
+  script.weaponManagerScript = gameplay.GetComponent<WeaponManagerScript>();
   screen.SetActive(false);
 
   out.script = &script;

@@ -9,6 +9,7 @@
 #include "platform/engine/widgets.h"
 
 class GameControllerScript;
+class WeaponManagerScript;
 
 // A weapon selection screen's catalogue and the state it keeps in the
 // preference store: which weapons and skins the user owns, how many
@@ -45,6 +46,10 @@ class WeaponSelectionScript : public engine::Component {
   std::string NextSceneToLoad;
   engine::Ref<engine::GameObject> WeaponSkinDialogue;
   engine::Ref<GameControllerScript> GameControllerData;
+  // The gameplay screen's manager and the skin dialogue's row of buttons;
+  // no operation of the screen uses them.
+  engine::Ref<WeaponManagerScript> weaponManagerScript;
+  engine::Ref<engine::GameObject> SkinsPanel;
 
   // ---- scene data: the catalogue
   WeaponSelectionKeyData weaponSelectionKeyData;

@@ -92,6 +92,9 @@ TEST(HomeScene, OpensOnTheMainMenuWithEveryListOfTheGameplayWeaponsInTheirOrder)
   for (const char* list : {kList2D, kList3D}) {
     SCOPED_TRACE(list);
     const WeaponSelectionScript& screen = home.Screen(list);
+    EXPECT_EQ(screen.weaponManagerScript.Get(), &manager);
+    ASSERT_TRUE(screen.SkinsPanel);
+    EXPECT_EQ(screen.SkinsPanel->Parent(), screen.WeaponSkinDialogue.Get());
     ASSERT_EQ(screen.weaponProperties.size(), manager.AllWeapons.size());
     for (size_t i = 0; i < manager.AllWeapons.size(); ++i) {
       const WeaponProperties& weapon = screen.weaponProperties[i];
