@@ -1,6 +1,9 @@
 #include "app/headless/scenario.h"
 
+#include <cstdio>
+
 #include "app/headless/app_words.h"
+#include "platform/engine/shown_input.h"
 #include "platform/sim/sim_steps.h"
 
 namespace armory::headless {
@@ -63,6 +66,19 @@ ParsedScenario ParseScenario(std::string name, std::string_view text, const std:
       parsed.error = LineError(parsed.scenario.name, line_number + 1,
                                "line of " + std::to_string(raw.size()) + " characters",
                                "lines of at most " + std::to_string(kMaxLineLength) + " characters, one step a line");
+      parsed.scenario.trace_types.clear();
+      parsed.scenario.steps.clear();
+      return parsed;
+    }
+
+    // Read otherwise, its bytes would reach the trace and the messages as
+    // they are; a scenario is text, in UTF-8.
+    if (const size_t bad = engine::FirstNonUtf8(raw); bad != std::string_view::npos) {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(raw[bad]));
+      parsed.error = LineError(parsed.scenario.name, line_number + 1,
+                               std::string("byte ") + byte + " at column " + std::to_string(bad + 1) + " is not UTF-8",
+                               "a scenario saved as UTF-8 text");
       parsed.scenario.trace_types.clear();
       parsed.scenario.steps.clear();
       return parsed;

@@ -26,6 +26,24 @@ size_t PrintableAt(std::string_view text, size_t i) {
   return length;
 }
 
+// The length of the well-formed UTF-8 sequence at text[i], or 0.
+size_t Utf8At(std::string_view text, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char c = byte(i);
+  if (c < 0x80) return 1;
+  if (c < 0xc2 || c > 0xf4) return 0;
+  const size_t length = c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+  if (i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k)
+    if ((byte(i + k) & 0xc0) != 0x80) return 0;
+  const unsigned char second = byte(i + 1);
+  if (c == 0xe0 && second < 0xa0) return 0;
+  if (c == 0xed && second >= 0xa0) return 0;
+  if (c == 0xf0 && second < 0x90) return 0;
+  if (c == 0xf4 && second >= 0x90) return 0;
+  return length;
+}
+
 std::string Escape(unsigned char c) {
   char hex[5];
   std::snprintf(hex, sizeof hex, "\\x%02X", c);
@@ -67,6 +85,15 @@ std::string EscapedControls(std::string_view text) {
     i += length;
   }
   return std::string(text);
+}
+
+size_t FirstNonUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Utf8At(text, i);
+    if (length == 0) return i;
+    i += length;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace engine

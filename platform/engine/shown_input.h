@@ -16,6 +16,11 @@ std::string ShownInput(std::string_view input);
 // 'input', shown so.
 std::string Quoted(std::string_view input);
 
+// Where `text` stops being well-formed UTF-8 (a stray byte, a cut or
+// overlong sequence, a surrogate, past U+10FFFF), or npos when it is all
+// well-formed. Controls are well-formed.
+size_t FirstNonUtf8(std::string_view text);
+
 // The same for a whole message that may hold input anywhere in it: only the
 // escaping, never shortened, so no raw control byte reaches a terminal.
 std::string EscapedControls(std::string_view text);

@@ -62,10 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "one of device, pref, launch, relaunch, setting, run, until, tap, press, release, hold, shake, "
                      "network, pause, resume, quit, tree, expect, permission, java, slide, start, dialog, ping, admob, "
                      "max, ad, ads, timescale, scroll, show, hide, request, firebase, consent, notify, service, services, facade\n"},
-        BadInput{"control bytes are escaped", {"b.scn", "\x1b[2J\x01\x7f\xff" "launch\n"}, {"--scenario", "b.scn"}, 2,
-                 "b.scn:1: unknown step '\\x1B[2J\\x01\\x7F\\xFFlaunch'; expected one of device, pref, launch, "
+        BadInput{"control bytes are escaped", {"b.scn", "\x1b[2J\x01\x7f" "launch\n"}, {"--scenario", "b.scn"}, 2,
+                 "b.scn:1: unknown step '\\x1B[2J\\x01\\x7Flaunch'; expected one of device, pref, launch, "
                  "relaunch, setting, run, until, tap, press, release, hold, shake, network, pause, resume, quit, "
                  "tree, expect, permission, java, slide, start, dialog, ping, admob, max, ad, ads, timescale, scroll, show, hide, request, firebase, consent, notify, service, services, facade\n"},
+        BadInput{"a byte that is not UTF-8", {"b.scn", "launch\nrun 1\xff\n"}, {"--scenario", "b.scn"}, 2,
+                 "b.scn:2: byte 0xFF at column 6 is not UTF-8; expected a scenario saved as UTF-8 text\n"},
         // Escapes count four characters each towards the sixty.
         BadInput{"a binary file", {"elf.scn", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0", 18)},
                  {"--scenario", "elf.scn"}, 2,

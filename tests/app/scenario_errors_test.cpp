@@ -41,6 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // words
         BadLine{"launch\ntapp Canvas/FireButton", "t.scn:2: unknown step 'tapp'; expected one of device, pref, launch"},
+        // text in another encoding, anywhere on a line, a comment included
+        BadLine{"launch\n# caf\xe9\nrun 1", "t.scn:2: byte 0xE9 at column 6 is not UTF-8; expected a scenario saved"},
+        BadLine{"launch\nexpect text A == \"\xc3\"", "t.scn:2: byte 0xC3 at column 19 is not UTF-8"},
         BadLine{"launch\nrun", "t.scn:2: run takes 1 word after it, found 0; expected run SECONDS"},
         BadLine{"launch\ntap A B", "t.scn:2: tap takes 1 word after it, found 2; expected tap PATH"},
         BadLine{"launch\npause now", "t.scn:2: pause takes 0 words after it, found 1; expected pause"},

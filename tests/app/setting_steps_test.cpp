@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "t.scn:2: setting after launch at line 1; expected setting overrides before launch, where the "
                    "app reads them\n"},
         BadSetting{"start gameplay\nsetting testing_mode true", "t.scn:2: setting after launch at line 1"},
-        // A value in another encoding is shown in the line, not a crash.
+        // A value in another encoding is refused with the file, not a crash.
         BadSetting{"setting internet_popup_policy \xff\xfe\nlaunch",
-                   "t.scn:1: setting \"internet_popup_policy\" must be a whole number from 0 to 2, not \""}));
+                   "t.scn:1: byte 0xFF at column 31 is not UTF-8; expected a scenario saved as UTF-8 text\n"}));
 
 }  // namespace
 }  // namespace armory::test

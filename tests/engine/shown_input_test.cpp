@@ -46,4 +46,25 @@ TEST(ShownInput, MessagesAreEscapedButNeverShortened) {
 }
 
 }  // namespace
+
+TEST(FirstNonUtf8, FindsTheFirstByteThatIsNotWellFormed) {
+  struct Case {
+    std::string_view text;
+    size_t at;
+  };
+  constexpr size_t kAll = std::string_view::npos;
+  const Case cases[] = {
+      {"plain", kAll},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x94\xab", kAll},  // two, three and four bytes
+      {"tab\there", kAll},                                   // controls are well-formed
+      {"caf\xe9", 3},                                         // Latin-1
+      {"\xff\xfe", 0},                                       // a stray byte
+      {"ab\xc3", 2},                                          // cut short
+      {"\xc0\xaf", 0},                                       // overlong
+      {"\xed\xa0\x80", 0},                                   // a surrogate
+      {"\xf4\x90\x80\x80", 0},                               // past U+10FFFF
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstNonUtf8(c.text), c.at) << ShownInput(c.text);
+}
+
 }  // namespace engine
