@@ -58,7 +58,7 @@ bool OpenStore(const SessionOptions& options, std::ostream& err, std::unique_ptr
   const fs::path dir = given ? fs::path(options.data_dir) : engine::DefaultDataDir();
   std::error_code ec;
   const bool is_file = fs::exists(dir, ec) && !fs::is_directory(dir, ec);
-  if (!is_file) fs::create_directories(dir, ec);
+  if (!is_file) ec = engine::CreatePrivateFolder(dir);
   if (is_file || ec || !fs::is_directory(dir, ec)) {
     const std::string why = is_file ? std::string("it is a file") : "cannot create it (" + ec.message() + ")";
     if (given) {

@@ -447,6 +447,14 @@ Check Validate(sqlite3* db, Attempt& attempt) {
   return Exec(db, "ROLLBACK");
 }
 
+// SQLite makes a new store with the process's umask (usually 0644), and its
+// journal files take the store's mode: a store made empty first, 0600, keeps
+// the person's answers to themselves.
+void MakePrivateStore(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
 Attempt OpenAndValidate(const fs::path& file, const SqlitePrefsOptions& options) {
   Attempt attempt;
   std::error_code ec;
@@ -457,6 +465,7 @@ Attempt OpenAndValidate(const fs::path& file, const SqlitePrefsOptions& options)
   }
   attempt.check = CheckHeader(file);
   if (attempt.check.verdict != Verdict::kUsable) return attempt;
+  if (!options.vfs && !fs::exists(status)) MakePrivateStore(file);
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  options.vfs);
@@ -512,7 +521,8 @@ Access CheckAccess(const fs::path& file) {
   if (!fs::exists(status)) {
     // A dangling link is left to SQLite, which says what it makes of it.
     if (Exists(file)) return {};
-    const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // Only its owner's: see MakePrivateStore.
+    const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       close(fd);
     } else if (errno != EEXIST) {
@@ -937,9 +947,21 @@ fs::path DefaultDataDir() {
   return home / ".local" / "share" / "armory";
 }
 
-SqlitePrefsOpen OpenSqlitePrefs(const fs::path& data_dir, const SqlitePrefsOptions& options) {
+std::error_code CreatePrivateFolder(const fs::path& dir) {
   std::error_code ec;
-  fs::create_directories(data_dir, ec);
+  std::vector<fs::path> missing;
+  for (fs::path p = dir; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  fs::create_directories(dir, ec);
+  if (ec) return ec;
+  for (const fs::path& made : missing) fs::permissions(made, fs::perms::owner_all, ec);
+  return ec;
+}
+
+SqlitePrefsOpen OpenSqlitePrefs(const fs::path& data_dir, const SqlitePrefsOptions& options) {
+  std::error_code ec = CreatePrivateFolder(data_dir);
   if (!ec && !fs::is_directory(data_dir, ec) && !ec) {
     ec = std::make_error_code(std::errc::not_a_directory);
   }

@@ -16,6 +16,11 @@ inline constexpr std::string_view kPrefsFileName = "preferences.sqlite3";
 // ~/.local/share/armory.
 std::filesystem::path DefaultDataDir();
 
+// Makes the folder and every missing folder above it, each only its
+// owner's (0700): the store in it holds the person's consent answers.
+// Folders that exist already keep their modes.
+std::error_code CreatePrivateFolder(const std::filesystem::path& dir);
+
 struct SqlitePrefsOpen {
   // Null when no durable store could be had; the app then keeps its
   // preferences in memory for this run.

@@ -373,6 +373,28 @@ class SqlitePrefsTest : public ::testing::Test {
   ScratchDir scratch_;
 };
 
+// The store keeps the person's consent answers: a new data folder, the
+// folders made above it and the store's files are only its owner's, while
+// a folder that was there keeps the mode it had.
+TEST_F(SqlitePrefsTest, ANewFolderAndStoreAreOnlyTheirOwners) {
+  const fs::path above = scratch_.Path() / "made";
+  const fs::path dir = above / "data";
+  fs::permissions(scratch_.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  const fs::perms before = fs::status(scratch_.Path()).permissions();
+  {
+    auto prefs = OpenClean(dir);
+    Store(*prefs, "ConsentWasGatheredAndSent", int32_t{1});
+    ASSERT_TRUE(prefs->Flush());
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    EXPECT_EQ(mode(above), fs::perms::owner_all);
+    EXPECT_EQ(mode(dir), fs::perms::owner_all);
+    EXPECT_EQ(mode(dir / kPrefsFileName), fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path wal = dir / (std::string(kPrefsFileName) + "-wal");
+    if (fs::exists(wal)) EXPECT_EQ(mode(wal), fs::perms::owner_read | fs::perms::owner_write);
+  }
+  EXPECT_EQ(fs::status(scratch_.Path()).permissions(), before);
+}
+
 TEST_F(SqlitePrefsTest, ValuesAndDeletesSurviveARestart) {
   using namespace std::string_literals;
   const std::string odd_text = "nul\0inside, caf\xc3\xa9"s;
