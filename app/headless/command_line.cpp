@@ -220,7 +220,8 @@ std::string HelpText() {
          "\n"
          "Exit codes: 0 the scenario ran to its end, 1 an expectation failed or an\n"
          "until timed out, 2 a bad argument, file or scenario line, a trace that\n"
-         "could not be written or a screenshot not taken. armory consent: 0 for every\n"
+         "could not be written or a screenshot not taken, 130 (143) stopped by Ctrl-C\n"
+         "(SIGTERM) with everything traced and stored up to then. armory consent: 0 for every\n"
          "text, 2 a bad argument. armory report: 0 the report was printed, 2 a bad\n"
          "argument or trace line.\n"
          "See docs/scenarios.md for the scenario language.\n";

@@ -1,5 +1,7 @@
 #include "app/headless/runner.h"
 
+#include "app/session/stop_signal.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -267,6 +269,10 @@ class Progress {
 // Thrown between frames once the trace file took a write it could not keep,
 // so even a step of hours ends there; caught by the run's own loop.
 struct TraceWriteFailed {};
+// Thrown between frames once Ctrl-C or SIGTERM asked the run to stop.
+struct StopAsked {
+  int signal;
+};
 
 // One scenario played on one session: the app's world of the moment, its
 // phone, and the virtual clock that drives it.
@@ -288,6 +294,11 @@ class ScenarioRun : public scn::RunContext {
       return RunSteps();
     } catch (const TraceWriteFailed&) {
       return TraceFailed();
+    } catch (const StopAsked& stop) {
+      progress_.Clear();
+      err_ << "armory: stopped by " << StopSignalName(stop.signal) << " at game time " << trace_.RunGameTime()
+           << " s; the trace and the store hold everything up to then\n";
+      return 128 + stop.signal;
     }
   }
 
@@ -371,6 +382,7 @@ class ScenarioRun : public scn::RunContext {
       // Between frames, outside the app's own code: the one place a step
       // of any length can be left.
       if (session_.TraceFailed()) throw TraceWriteFailed{};
+      if (const int signal = StopSignal()) throw StopAsked{signal};
       progress_.Frame(trace_.RunGameTime());
       sensors_.BeforeFrame(*world_, frame_time);
     });

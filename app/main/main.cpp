@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/session/stop_signal.h"
 #include "app/headless/command_line.h"
 #include "app/headless/runner.h"
 #include "app/session/app_session.h"
@@ -155,5 +156,6 @@ int main(int argc, char** argv) {
   options.summary = options.scenario_path.empty() && !cl.verbose;
   // Only a person watching needs to know a long run is still going.
   if (isatty(STDERR_FILENO)) options.progress = &std::cerr;
+  armory::InstallStopSignals();
   return RunHeadless(options, std::cout, std::cerr);
 }
