@@ -1,5 +1,10 @@
 #include "app/session/app_session.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -79,6 +84,26 @@ bool OpenStore(const SessionOptions& options, std::ostream& err, std::unique_ptr
   return true;
 }
 
+// The folder the session keeps its store in, or empty for one in memory.
+fs::path StoreFolder(const SessionOptions& options) {
+  if (!options.data_dir.empty()) return options.data_dir;
+  if (options.default_data_dir) return engine::DefaultDataDir();
+  return {};
+}
+
+// One app per data folder: a second would write the same store without a
+// word. The lock is the kernel's, on the folder itself, so it leaves no file
+// behind and goes with the process however that ends. The open descriptor,
+// or -1 when the folder is not there; -2 when another process holds it.
+int LockFolder(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  const bool held = errno == EWOULDBLOCK;
+  ::close(fd);
+  return held ? -2 : -1;
+}
+
 }  // namespace
 
 AppDefinition ArmoryApp() {
@@ -90,12 +115,24 @@ AppSession::AppSession(AppDefinition app) : app_(std::move(app)) {}
 AppSession::~AppSession() {
   EndWorld();
   if (json_) json_->flush();
+  store_.reset();
+  if (folder_lock_ >= 0) ::close(folder_lock_);
 }
 
 bool AppSession::Open(const SessionOptions& options, std::ostream& err) {
   if (!options.remote_values_path.empty()) {
     if (std::string problem = ReadRemoteValues(options.remote_values_path, remote_values_); !problem.empty()) {
       err << problem << '\n';
+      return false;
+    }
+  }
+  // Before anything is written: a folder in use is left exactly as it is.
+  const fs::path folder = StoreFolder(options);
+  if (!folder.empty()) {
+    folder_lock_ = LockFolder(folder);
+    if (folder_lock_ == -2) {
+      err << "armory: the data folder " << engine::ShownInput(folder.string())
+          << " is in use by another Armory; expected one app at a time on a data folder\n";
       return false;
     }
   }
@@ -115,7 +152,10 @@ bool AppSession::Open(const SessionOptions& options, std::ostream& err) {
     data_dir_ = options.data_dir;
   else if (options.default_data_dir)
     data_dir_ = engine::DefaultDataDir().string();
-  return OpenStore(options, err, store_);
+  const bool opened = OpenStore(options, err, store_);
+  // A folder made just now is locked once it is there.
+  if (opened && !folder.empty() && folder_lock_ < 0) folder_lock_ = std::max(LockFolder(folder), -1);
+  return opened;
 }
 
 std::string AppSession::TraceProblem() const {

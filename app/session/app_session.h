@@ -104,6 +104,8 @@ class AppSession {
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<sim::SimPlatform> platform_;
   int launches_ = 0;
+  // The data folder's lock while this session uses it; -1 when none.
+  int folder_lock_ = -1;
 };
 
 }  // namespace armory

@@ -99,3 +99,36 @@ TEST(AppSession, TheAppsScenesLeaveTheEngineDemoOut) {
 
 }  // namespace
 }  // namespace armory::test
+
+namespace armory::test {
+namespace {
+
+// A second app on a data folder in use would write the same store without a
+// word: it says so in one line and touches nothing, not even its trace
+// file; once the first is gone the folder is free again.
+TEST(AppSession, ASecondAppOnAFolderInUseSaysSoAndTouchesNothing) {
+  ScratchDir dir;
+  WriteText(dir / "old.jsonl", "kept\n");
+  SessionOptions options;
+  options.data_dir = (dir / "data").string();
+  std::ostringstream first_err;
+  auto first = std::make_unique<AppSession>(Room());
+  ASSERT_TRUE(first->Open(options, first_err)) << first_err.str();
+
+  AppSession second(Room());
+  SessionOptions second_options = options;
+  second_options.trace_path = (dir / "old.jsonl").string();
+  std::ostringstream err;
+  EXPECT_FALSE(second.Open(second_options, err));
+  EXPECT_EQ(err.str(), "armory: the data folder " + options.data_dir +
+                           " is in use by another Armory; expected one app at a time on a data folder\n");
+  EXPECT_EQ(ReadText(dir / "old.jsonl"), "kept\n");
+
+  first.reset();
+  AppSession third(Room());
+  std::ostringstream third_err;
+  EXPECT_TRUE(third.Open(options, third_err)) << third_err.str();
+}
+
+}  // namespace
+}  // namespace armory::test
