@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -132,6 +133,16 @@ inline RunResult RunBinary(const std::vector<std::string>& args, const fs::path&
   run.out = ReadText(out);
   run.err = ReadText(err);
   return run;
+}
+
+// A scenario refused before it ran: exit 2, one line naming what was
+// expected and holding `message`, nothing traced.
+inline void ExpectRefusedBeforeRunning(const RunResult& run, std::string_view message) {
+  EXPECT_EQ(run.code, headless::kExitBadInput);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("; expected "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(message), std::string::npos) << run.err << "\nlacks: " << message;
+  EXPECT_EQ(run.json, "");
 }
 
 // Scenario text on one printable line, for test names: the test list that

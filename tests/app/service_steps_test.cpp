@@ -163,12 +163,7 @@ void PrintTo(const BadLine& c, std::ostream* os) { *os << OneLine(c.scenario); }
 class ServiceBadLine : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(ServiceBadLine, StopsBeforeRunningWithOneLine) {
-  const RunResult run = Play(GetParam().scenario);
-  EXPECT_EQ(run.code, headless::kExitBadInput);
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  EXPECT_THAT(run.err, HasSubstr("; expected "));
-  EXPECT_THAT(run.err, HasSubstr(GetParam().message));
-  EXPECT_EQ(run.json, "");
+  ExpectRefusedBeforeRunning(Play(GetParam().scenario), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
